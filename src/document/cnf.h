@@ -1,0 +1,52 @@
+// One ".cnf" file in memory: its lines in order, at most kMaxLines of them, and the name it was
+// loaded by. Renumbering changes the records of its lines in place, merging moves lines from
+// one document into another, and the driver writes it out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "records/line.h"
+#include "records/run_options.h"
+
+namespace tavu {
+
+inline constexpr int kMaxLines = 2048;
+
+class CNF {
+ public:
+  CNF(std::string fileName, const RunOptions& options);
+
+  std::int16_t lineCount() const { return static_cast<std::int16_t>(lines.size()); }
+  LINE& line(std::int16_t index) { return *lines[static_cast<std::size_t>(index)]; }
+  const LINE& line(std::int16_t index) const { return *lines[static_cast<std::size_t>(index)]; }
+
+  // Insertions put the new line at index (index == lineCount appends). They are refused, with
+  // nothing changed, at a bad index or when the document already holds kMaxLines lines.
+  bool insertText(std::string text, std::int16_t index);
+  bool insertCopy(const LINE& source, std::int16_t index);
+  bool removeAt(std::int16_t index);
+
+  std::int16_t countOfKind(LineKind kind) const;
+  // The index of the n-th line of kind (n from 0), counted from the front or from the back;
+  // -1 when there is none.
+  std::int16_t findOfKind(LineKind kind, std::int16_t n) const;
+  std::int16_t findOfKindFromBack(LineKind kind, std::int16_t n) const;
+  // The largest object number of the "#" lines, -1 when there is none.
+  std::int32_t highestObjectNumber() const;
+
+  // Writes every line. Refused, with nothing written, when out has already failed.
+  bool write(std::ostream& out) const;
+
+  std::string fileName;  // as typed on the command line; used in messages
+  RunOptions options;
+  std::vector<std::unique_ptr<LINE>> lines;
+
+ private:
+  bool canInsertAt(std::int16_t index) const;
+};
+
+}  // namespace tavu

@@ -1,0 +1,100 @@
+#include "driver/run.h"
+
+#include <new>
+
+#include "convert/merge.h"
+#include "convert/progress.h"
+#include "convert/renumber.h"
+#include "driver/options.h"
+#include "records/scan.h"
+
+#ifndef TAVU_ACCESS_WORD
+#error "TAVU_ACCESS_WORD must be set by the build"
+#endif
+
+namespace tavu {
+
+namespace {
+
+void printUsage(std::ostream& out) {
+  out << "TAVU Version 1.00 renumbers and merges .cnf files" << kEndOfLine
+      << "usage : TAVU [option(s)] filename(s)" << kEndOfLine
+      << "option /Sn n= first object number" << kEndOfLine
+      << "       /O  Only object number" << kEndOfLine
+      << "       /N  Not change" << kEndOfLine
+      << std::flush;
+}
+
+void report(std::ostream& err, std::string_view message, const std::string& fileName) {
+  err << "TAVU : " << message << fileName << kEndOfLine << std::flush;
+}
+
+// Checks a freshly loaded document and renumbers it from first; false, after its message, when
+// the document is refused.
+bool convertFile(CNF& document, std::int32_t first, ProgressBar& bar, std::ostream& err) {
+  if (document.lineCount() == 0) {
+    report(err, "Can't read! : ", document.fileName);
+    return false;
+  }
+  if (document.lineCount() >= kMaxLines) {
+    report(err, "Cnf_file is too long! : ", document.fileName);
+    return false;
+  }
+  report(err, "Convert ...", document.fileName);
+  if (renumber(document, first, bar)) return true;
+  report(err, "Convertr error! : ", document.fileName);
+  return false;
+}
+
+int convertAll(const CommandLine& line, const FileSource& files, std::ostream& out,
+               std::ostream& err) {
+  ProgressBar bar(err);
+  std::int32_t first = line.firstObjectNumber;
+  CNF merged = loadCnf(line.fileNames.front(), files, line.options, err);
+  if (!convertFile(merged, first, bar, err)) return kRefused;
+
+  const std::int32_t step = std::max<std::int32_t>(line.firstObjectNumber, 1);
+  for (std::size_t i = 1; i < line.fileNames.size(); ++i) {
+    CNF added = loadCnf(line.fileNames[i], files, line.options, err);
+    const std::int32_t highest = merged.highestObjectNumber();
+    do {
+      first += step;
+    } while (first <= highest);
+    if (!convertFile(added, first, bar, err)) return kRefused;
+    if (!merge(merged, added)) {
+      report(err, "Cnf_file is too long! : ", added.fileName);
+      return kRefused;
+    }
+  }
+
+  merged.write(out);
+  out.flush();
+  if (!out) {
+    err << "TAVU : Can't write! : standard output" << kEndOfLine << std::flush;
+    return kRefused;
+  }
+  return kWritten;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, const FileSource& files, std::ostream& out,
+        std::ostream& err) {
+  err.tie(&out);
+  err.setf(std::ios::unitbuf);
+  try {
+    const CommandLine line = parseCommandLine(args, TAVU_ACCESS_WORD);
+    if (line.showUsage) {
+      printUsage(out);
+      return kUsage;
+    }
+    return convertAll(line, files, out, err);
+  } catch (const std::bad_alloc&) {
+    // What standard output has not been given yet is lost; nothing more may reach it.
+    err.tie(nullptr);
+    err << "Abnormal program termination" << kEndOfLine << std::flush;
+    return kOutOfMemory;
+  }
+}
+
+}  // namespace tavu

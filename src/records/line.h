@@ -1,0 +1,49 @@
+// One line of a CNF document. It classifies its text by the first byte, lets the record of that
+// kind parse its fields off the front, and keeps what was not read as tail text. Writing gives
+// the record in normalised form, then the tail text as it came in, then CR LF.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <variant>
+
+#include "records/dset.h"
+#include "records/run_options.h"
+#include "records/simple_records.h"
+
+namespace tavu {
+
+enum class LineKind : std::uint16_t {
+  kComment = 0,  // ";" lines, and every line that names no kind
+  kCell = 1,     // "#"
+  kKcf = 2,      // "%"
+  kSet = 3,      // "$"
+  kMemory = 4,   // "="
+  kSize = 5,     // "("
+  kBkgndColor = 6,  // "["
+};
+
+class LINE {
+ public:
+  LINE(std::string text, const RunOptions& options);
+
+  void write(std::ostream& out, const RunOptions& options) const;
+
+  // The record of the kind; none for kind 0, whose whole text is the tail.
+  template <class Record>
+  Record& record() {
+    return std::get<Record>(payload);
+  }
+  template <class Record>
+  const Record& record() const {
+    return std::get<Record>(payload);
+  }
+
+  LineKind kind = LineKind::kComment;
+  std::string text;           // the tail text once the record has been parsed
+  bool unrecognised = false;  // the first byte names no kind, or the text is empty
+  std::variant<std::monostate, DCELL, DKCF, DSET, DMEMORY, DSIZE, DBKGNDCOLOR> payload;
+};
+
+}  // namespace tavu

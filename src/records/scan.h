@@ -1,0 +1,44 @@
+// Text scanners shared by the record parsers and writers. The parsers work on a view of a
+// line's text: each scanner reads a field off the front of the view and drops what it read, so
+// whatever is left when a parser is done is the line's tail text.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace tavu {
+
+// Stored files hold 16-bit fields written from up to five digits; a larger value keeps its
+// low 16 bits, read as signed (40000 becomes -25536). Every such wrap goes through here.
+inline std::int16_t low16(std::int32_t value) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
+}
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads at most five leading decimal digits (0 to 99999); no sign, no white space. A text that
+// does not begin with a digit gives 0 and stays as it was.
+std::int32_t scanNumber(std::string_view& text);
+
+// Reads the leading run of name characters: ASCII letters and digits, ".", "_" and "~".
+std::string scanName(std::string_view& text);
+
+// Drops leading spaces, tabs and Shift-JIS full-width spaces (0x81 0x40). A budget above 0 caps
+// the bytes dropped; a full-width space is still taken whole when only one byte is left of it.
+void skipWhite(std::string_view& text, std::int16_t budget);
+
+// The number of characters of value in decimal, a minus sign included.
+std::uint16_t decimalWidth(std::int32_t value);
+
+// Writes value in decimal with a leading "-" when negative, nothing else.
+void writeDecimal(std::ostream& out, std::int64_t value);
+
+// Writes text up to its first NUL byte: a NUL in a line ends what is written of it.
+void writeUntilNul(std::ostream& out, std::string_view text);
+
+// Every line the tool writes, to either stream, ends with CR LF whatever the platform.
+inline constexpr std::string_view kEndOfLine = "\r\n";
+
+}  // namespace tavu

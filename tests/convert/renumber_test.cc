@@ -1,0 +1,190 @@
+#include "convert/renumber.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "support/documents.h"
+
+namespace tavu {
+namespace {
+
+using test::documentFrom;
+using test::written;
+
+const std::string kFullBar = std::string(79, 'o') + "\r\n";
+
+struct Renumbered {
+  bool done;
+  std::string out;
+  std::string bar;
+};
+
+Renumbered renumbered(const std::string& bytes, std::int32_t first, RunOptions options = {}) {
+  CNF document = documentFrom(bytes, options);
+  std::ostringstream barOut;
+  ProgressBar bar(barOut);
+  const bool done = renumber(document, first, bar);
+  return {done, written(document), barOut.str()};
+}
+
+TEST(Renumber, GivesConsecutiveNumbersInOrderOfFirstOccurrence) {
+  struct Case {
+    std::string read;
+    std::int32_t first;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"#7 a\n#3 b\n#7 c\n", 10, "#10\ta \r\n#11\tb \r\n#10\tc \r\n"},
+      {"#3 a\n#0 b\n$0 * * * 1,2\n", 0, "#0\ta \r\n#1\tb \r\n$0 1,2\r\n"},
+      {"#5 a\n", 0, "#0\ta \r\n"},
+      {";none\n$0 1,2\n", 7, ";none\r\n$0 1,2\r\n"},
+      // 9 carries no cell and keeps its pair; 1 is given out anew and takes 5's pair.
+      {"#5 a\n#6 b\n$0 * 7,7 * * * 5,5 * * * 9,9\n", 1, "#1\ta \r\n#2\tb \r\n$0 * 5,5 * * * * * * * 9,9\r\n"},
+      // 0 is given out to a cell without a pair: the orphan pair under 0 goes.
+      {"#4 a\n$0 8,8\n", 0, "#0\ta \r\n$0\r\n"},
+      {"#98975 a\n", 98975, "#98975\ta \r\n"},
+  };
+  for (const auto& c : cases) {
+    const Renumbered result = renumbered(c.read, c.first);
+    EXPECT_TRUE(result.done) << c.read;
+    EXPECT_EQ(result.out, c.written) << c.read;
+    EXPECT_EQ(result.bar, kFullBar) << c.read;
+  }
+}
+
+TEST(Renumber, RefusesFirstNumbersThatDoNotFitAndChangesNothing) {
+  const std::string document = "#7 a\n$0 1,1\n";
+  for (const std::int32_t first : {-1, 98976, 1000000}) {
+    const Renumbered result = renumbered(document, first);
+    EXPECT_FALSE(result.done) << first;
+    EXPECT_EQ(result.out, "#7\ta \r\n$0 1,1\r\n") << first;
+    EXPECT_EQ(result.bar, "") << first;
+  }
+}
+
+TEST(Renumber, RefusesWhenTheLastNewNumberWouldNeedSixDigits) {
+  std::string document;
+  for (int i = 0; i < 1500; ++i) document += "#" + std::to_string(i) + " c\n";
+  EXPECT_TRUE(renumbered(document, 98500).done);
+  const Renumbered refused = renumbered(document, 98501);
+  EXPECT_FALSE(refused.done);
+  EXPECT_EQ(refused.bar, "");
+  EXPECT_EQ(refused.out.substr(0, 9), "#0\tc \r\n#1");
+}
+
+TEST(Renumber, NotChangeModeLeavesTheDocumentAloneAndDrawsNoBar) {
+  const RunOptions notChange{false, ConvertMode::kNotChange};
+  const Renumbered result = renumbered("#7 a\n$0 1,1\n", 3, notChange);
+  EXPECT_TRUE(result.done);
+  EXPECT_EQ(result.out, "#7 a\r\n$0 1,1\r\n");
+  EXPECT_EQ(result.bar, "");
+}
+
+TEST(Renumber, OnlyObjectNumberModeMovesTablesToo) {
+  const Renumbered result = renumbered("#3 a\n#8x\n$0 * * * 1,2\n", 5, RunOptions{false, ConvertMode::kOnlyObjectNumber});
+  EXPECT_EQ(result.out, "#5 a\r\n#6x\r\n$0 * * * * * 1,2\r\n");
+}
+
+TEST(Renumber, SecondRenumberingChangesNothing) {
+  CNF document = documentFrom("#9 a\n#2 b\n#9 c\n$0 * * 4,4 * * * * * * 6,6 7,7\n");
+  std::ostringstream barOut;
+  ProgressBar bar(barOut);
+  ASSERT_TRUE(renumber(document, 0, bar));
+  const std::string once = written(document);
+  ASSERT_TRUE(renumber(document, 0, bar));
+  EXPECT_EQ(written(document), once);
+  EXPECT_EQ(barOut.str(), kFullBar + kFullBar);
+}
+
+TEST(ProgressBarTest, DrawsInStepsAndEndsTheLine) {
+  std::ostringstream out;
+  ProgressBar bar(out);
+  bar.progress(-1, 3);
+  bar.progress(1, 0);
+  EXPECT_EQ(out.str(), std::string(26, 'o'));
+  bar.progress(0, 0);
+  EXPECT_EQ(out.str(), std::string(26, 'o'));
+  bar.progress(3, 0);
+  EXPECT_EQ(out.str(), kFullBar);
+}
+
+// The two-pass renumbering as first designed: each distinct number is moved to a temporary
+// number and then to its final one, every move a walk over all lines.
+void changeObjectNumber(CNF& document, std::int32_t oldNumber, std::int32_t newNumber) {
+  for (const auto& line : document.lines) {
+    if (line->kind == LineKind::kCell) {
+      DCELL& cell = line->record<DCELL>();
+      if (cell.objectNumber == oldNumber) cell.objectNumber = newNumber;
+    } else if (line->kind == LineKind::kSet) {
+      DSET& table = line->record<DSET>();
+      const std::int16_t a = table.firstOf(oldNumber);
+      const std::int16_t b = table.secondOf(oldNumber);
+      table.setPair(oldNumber, 0, 0);
+      table.setPair(newNumber, a, b);
+    }
+  }
+}
+
+void twoPassRenumber(CNF& document, std::int32_t first, ProgressBar& bar) {
+  const std::int32_t n = document.lineCount();
+  bar.progress(-1, 2 * n + 1);
+  std::int32_t next = kTemporaryBase;
+  for (std::int16_t i = 0; i < n; ++i) {
+    LINE& line = document.line(i);
+    if (line.kind == LineKind::kCell && line.record<DCELL>().objectNumber < kTemporaryBase) {
+      changeObjectNumber(document, line.record<DCELL>().objectNumber, next++);
+      bar.progress(i, 0);
+    }
+  }
+  next = first;
+  for (std::int16_t i = 0; i < n; ++i) {
+    LINE& line = document.line(i);
+    if (line.kind == LineKind::kCell && line.record<DCELL>().objectNumber >= kTemporaryBase) {
+      changeObjectNumber(document, line.record<DCELL>().objectNumber, next++);
+      bar.progress(n + i, 0);
+    }
+  }
+  bar.progress(2 * n + 1, 0);
+}
+
+TEST(Renumber, MatchesTheTwoPassRenumberingOnGeneratedDocuments) {
+  std::mt19937 random(20261220);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const int lines = 1 + static_cast<int>(random() % 40);
+    const int numberRange = 1 + static_cast<int>(random() % 30);
+    for (int i = 0; i < lines; ++i) {
+      switch (random() % 4) {
+        case 0:
+        case 1:
+          bytes += "#" + std::to_string(random() % numberRange) + " c.cel\n";
+          break;
+        case 2: {
+          bytes += "$" + std::to_string(random() % 3);
+          const int entries = static_cast<int>(random() % 50);
+          for (int e = 0; e < entries; ++e) {
+            bytes += random() % 3 == 0 ? " *" : " " + std::to_string(random() % 5) + "," + std::to_string(random() % 5);
+          }
+          bytes += "\n";
+          break;
+        }
+        default:
+          bytes += ";comment\n";
+      }
+    }
+    const std::int32_t first = static_cast<std::int32_t>(random() % 40);
+    CNF linear = documentFrom(bytes);
+    CNF reference = documentFrom(bytes);
+    std::ostringstream linearOut, referenceOut;
+    ProgressBar linearBar(linearOut), referenceBar(referenceOut);
+    ASSERT_TRUE(renumber(linear, first, linearBar));
+    twoPassRenumber(reference, first, referenceBar);
+    ASSERT_EQ(written(linear), written(reference)) << bytes << "first " << first;
+    ASSERT_EQ(linearOut.str(), referenceOut.str()) << bytes;
+  }
+}
+
+}  // namespace
+}  // namespace tavu

@@ -1,0 +1,104 @@
+#include "document/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "support/documents.h"
+
+namespace tavu {
+namespace {
+
+using test::written;
+
+struct Loaded {
+  std::string out;
+  std::string warnings;
+  std::int16_t lines;
+};
+
+Loaded load(const std::map<std::string, std::string>& files, const std::string& name) {
+  const FileSource source = [&](const std::string& wanted) -> std::optional<std::string> {
+    const auto it = files.find(wanted);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+  };
+  std::ostringstream warnings;
+  const CNF document = loadCnf(name, source, RunOptions{}, warnings);
+  return {written(document), warnings.str(), document.lineCount()};
+}
+
+Loaded read(const std::string& bytes) { return load({{"a.cnf", bytes}}, "a.cnf"); }
+
+TEST(Reading, LogicalLines) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"   #1 a.cel\n", "#1\ta.cel \r\n"},
+      {"\t;x\r\n\r\n  \n;y", ";x\r\n;y\r\n"},
+      {";a\r\n;b\r\n", ";a\r\n;b\r\n"},
+      {";a\n;b\n", ";a\r\n;b\r\n"},
+      {";a\rb\n", ";ab\r\n"},
+      {";a\n;b\x1a;c\n;d\n", ";a\r\n;b\r\n"},
+      {"$0 1,2\n 5,6 7,8\n", "$0 1,2 5,6 7,8\r\n"},
+      {"$0 1,2\n   5,6\n  7,8\n;x\n", "$0 1,2 5,6 7,8\r\n;x\r\n"},
+      {";a\n 5,6\n", ";a\r\n5,6\r\n"},
+  };
+  for (const auto& [bytes, expected] : cases) {
+    const Loaded loaded = read(bytes);
+    EXPECT_EQ(loaded.out, expected) << bytes;
+  }
+}
+
+TEST(Reading, TabDoesNotContinueATable) {
+  const Loaded loaded = read("$0 1,2\n\t5,6\n");
+  EXPECT_EQ(loaded.out, "$0 1,2\r\n5,6\r\n");
+  EXPECT_EQ(loaded.warnings, "TAVU : Warning  filename = a.cnf  line = 1 : 5,6\r\n");
+}
+
+TEST(Reading, BlankLineEndsTable) {
+  EXPECT_EQ(read("$0 1,2\n   \n#2 b.cel\n").out, "$0 1,2\r\n#2\tb.cel \r\n");
+  EXPECT_EQ(read("$0 1,2\n \t \n 3,4\n").out, "$0 1,2\r\n3,4\r\n");
+  EXPECT_EQ(read("$0 1,2\n   ").out, "$0 1,2\r\n");
+}
+
+TEST(Reading, WarningCountsLogicalLinesOnly) {
+  const Loaded loaded = read(";c\n\n$0 1,2\n 3,4\nxyz\n\x82\xa0z\n");
+  EXPECT_EQ(loaded.warnings,
+            "TAVU : Warning  filename = a.cnf  line = 2 : xyz\r\n"
+            "TAVU : Warning  filename = a.cnf  line = 3 : \x82\xa0z\r\n");
+  EXPECT_EQ(loaded.out, ";c\r\n$0 1,2 3,4\r\nxyz\r\n\x82\xa0z\r\n");
+}
+
+TEST(Reading, WarningLeavesOutAnEmptyFileName) {
+  const Loaded loaded = load({{"", "xyz\n"}}, "");
+  EXPECT_EQ(loaded.warnings, "TAVU : Warning  line = 0 : xyz\r\n");
+}
+
+TEST(Reading, NameWithCnfAddedIsTriedWhenTheNameGivesNoLines) {
+  EXPECT_EQ(load({{"a", ""}, {"a.cnf", ";from a.cnf\n"}}, "a").out, ";from a.cnf\r\n");
+  EXPECT_EQ(load({{"a", " \n\t\n"}, {"a.cnf", ";from a.cnf\n"}}, "a").out, ";from a.cnf\r\n");
+  EXPECT_EQ(load({{"a.cnf", ";x\n"}}, "a").out, ";x\r\n");
+  EXPECT_EQ(load({{"a", ";a\n"}, {"a.cnf", ";x\n"}}, "a").out, ";a\r\n");
+  EXPECT_EQ(load({{"a.cnf", ";x\n"}}, "a.cnf.cnf").lines, 0);
+}
+
+TEST(Reading, LongNamesAreNotCut) {
+  const std::string name(300, 'n');
+  EXPECT_EQ(load({{name + ".cnf", ";long\n"}}, name).out, ";long\r\n");
+  EXPECT_EQ(load({{name.substr(0, 250) + ".cnf", ";cut\n"}}, name).lines, 0);
+}
+
+TEST(Reading, StopsOnceTheDocumentIsFull) {
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += ";line\n";
+  EXPECT_EQ(read(bytes).lines, kMaxLines);
+}
+
+TEST(Reading, NulInALineIsKeptButNotWritten) {
+  const Loaded loaded = read(std::string(";a\0b\n\0\n;c\n", 10));
+  EXPECT_EQ(loaded.out, ";a\r\n\r\n;c\r\n");
+  EXPECT_EQ(loaded.warnings, "TAVU : Warning  filename = a.cnf  line = 1 : \r\n");
+}
+
+}  // namespace
+}  // namespace tavu

@@ -1,0 +1,64 @@
+#include "driver/options.h"
+
+#include <gtest/gtest.h>
+
+namespace tavu {
+namespace {
+
+struct OptionCase {
+  std::vector<std::string> args;
+  bool usage;
+  ConvertMode mode;
+  std::int16_t first;
+  bool omitSubNumbers;
+  std::vector<std::string> files;
+};
+
+TEST(CommandLine, OptionsComeFirstAndApplyInOrder) {
+  const auto full = ConvertMode::kFull;
+  const OptionCase cases[] = {
+      {{}, true, full, 0, false, {}},
+      {{"/N"}, true, ConvertMode::kNotChange, 0, false, {}},
+      {{"/X", "a.cnf"}, true, full, 0, false, {}},
+      {{"/", "a.cnf"}, true, full, 0, false, {}},
+      {{"-", "a.cnf"}, true, full, 0, false, {}},
+      {{"a.cnf", "/O", "b.cnf"}, false, full, 0, false, {"a.cnf", "/O", "b.cnf"}},
+      {{"/O", "/N", "a.cnf"}, false, ConvertMode::kNotChange, 0, false, {"a.cnf"}},
+      {{"/N", "/O", "a.cnf"}, false, ConvertMode::kOnlyObjectNumber, 0, false, {"a.cnf"}},
+      {{"-nothing", "a.cnf"}, false, ConvertMode::kNotChange, 0, false, {"a.cnf"}},
+      {{"/o", "a.cnf"}, false, ConvertMode::kOnlyObjectNumber, 0, false, {"a.cnf"}},
+      {{"/S", "a.cnf"}, false, full, 0, false, {"a.cnf"}},
+      {{"/S0", "a.cnf"}, false, full, 0, false, {"a.cnf"}},
+      {{"/Sabc", "a.cnf"}, false, full, 0, false, {"a.cnf"}},
+      {{"/S5", "/S0", "a.cnf"}, true, full, 5, false, {}},
+      {{"/S5", "/S9", "a.cnf"}, false, full, 9, false, {"a.cnf"}},
+      {{"/S32767", "a.cnf"}, false, full, 32767, false, {"a.cnf"}},
+      {{"/S32768", "a.cnf"}, true, full, -32768, false, {}},
+      {{"/S99999", "a.cnf"}, true, full, -31073, false, {}},
+      {{"/S123456", "a.cnf"}, false, full, 12345, false, {"a.cnf"}},
+      {{"/S12abc", "a.cnf"}, false, full, 12, false, {"a.cnf"}},
+      {{"-s7", "a.cnf"}, false, full, 7, false, {"a.cnf"}},
+      {{"/PANDORIX", "a.cnf"}, false, full, 0, true, {"a.cnf"}},
+      {{"-PANDORIX", "a.cnf"}, false, full, 0, true, {"a.cnf"}},
+      {{"/Pandorix", "a.cnf"}, false, full, 0, false, {"a.cnf"}},
+      {{"/PANDORIXX", "a.cnf"}, false, full, 0, false, {"a.cnf"}},
+      {{"/PANDORI", "a.cnf"}, false, full, 0, false, {"a.cnf"}},
+      {{"/pANDORIX", "a.cnf"}, true, full, 0, false, {}},
+      {{"/N", "-b.cnf"}, true, ConvertMode::kNotChange, 0, false, {}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = parseCommandLine(c.args, "PANDORIX");
+    std::string shown;
+    for (const auto& arg : c.args) shown += arg + " ";
+    EXPECT_EQ(line.showUsage, c.usage) << shown;
+    EXPECT_EQ(line.options.convertMode, c.mode) << shown;
+    EXPECT_EQ(line.firstObjectNumber, c.first) << shown;
+    EXPECT_EQ(line.options.omitSubNumbers, c.omitSubNumbers) << shown;
+    if (!c.usage) {
+      EXPECT_EQ(line.fileNames, c.files) << shown;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavu

@@ -1,0 +1,161 @@
+// Whole runs in-process, with the files held in memory.
+#include "driver/run.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+namespace tavu {
+namespace {
+
+struct RunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+using Files = std::map<std::string, std::string>;
+
+RunResult runWith(const std::vector<std::string>& args, const Files& files) {
+  const FileSource source = [&](const std::string& name) -> std::optional<std::string> {
+    const auto it = files.find(name);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+  };
+  std::ostringstream out, err;
+  const int status = run(args, source, out, err);
+  return {status, out.str(), err.str()};
+}
+
+const std::string kBar = std::string(79, 'o') + "\r\n";
+const std::string kUsageText =
+    "TAVU Version 1.00 renumbers and merges .cnf files\r\n"
+    "usage : TAVU [option(s)] filename(s)\r\n"
+    "option /Sn n= first object number\r\n"
+    "       /O  Only object number\r\n"
+    "       /N  Not change\r\n";
+
+std::string cells(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) bytes += "#" + std::to_string(i * 3) + " c.cel\n";
+  return bytes;
+}
+
+std::string convertLines(const std::vector<std::string>& names) {
+  std::string err;
+  for (const auto& name : names) err += "TAVU : Convert ..." + name + "\r\n" + kBar;
+  return err;
+}
+
+TEST(Run, UsageGoesToStandardOutput) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{}, {"/X", "a.cnf"}, {"/S5", "/S0", "a"}}) {
+    const RunResult result = runWith(args, {{"a.cnf", ";x\n"}});
+    EXPECT_EQ(result.status, kUsage);
+    EXPECT_EQ(result.out, kUsageText);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST(Run, FirstFileIsRenumberedAndWritten) {
+  const RunResult result = runWith({"a"}, {{"a.cnf", "#5 a.cel\n;c\n"}});
+  EXPECT_EQ(result.status, kWritten);
+  EXPECT_EQ(result.out, "#0\ta.cel \r\n;c\r\n");
+  EXPECT_EQ(result.err, "TAVU : Convert ...a\r\n" + kBar);
+}
+
+TEST(Run, LaterFilesFollowOnTheHighestNumberInUse) {
+  const RunResult result = runWith({"a.cnf", "b.cnf"}, {{"a.cnf", "#4 a\n#9 b\n#4 c\n#1 d\n"}, {"b.cnf", "#7 x\n#8 y\n"}});
+  EXPECT_EQ(result.out, "#0\ta \r\n#1\tb \r\n#0\tc \r\n#2\td \r\n#3\tx \r\n#4\ty \r\n");
+  EXPECT_EQ(result.err, convertLines({"a.cnf", "b.cnf"}));
+}
+
+TEST(Run, FirstNumberStepsInBlocksOfTheOption) {
+  const RunResult result = runWith({"/S100", "a", "b", "c"}, {{"a", cells(5)}, {"b", cells(150)}, {"c", cells(10)}});
+  ASSERT_EQ(result.status, kWritten);
+  EXPECT_NE(result.out.find("#104\tc.cel \r\n#200\tc.cel "), std::string::npos);
+  EXPECT_NE(result.out.find("#349\tc.cel \r\n#400\tc.cel "), std::string::npos);
+  EXPECT_NE(result.out.find("#409\tc.cel \r\n"), std::string::npos);
+  EXPECT_EQ(result.out.find("#410"), std::string::npos);
+}
+
+TEST(Run, FourthFileAtThirtyThousandStepsIsRefused) {
+  const Files files{{"a", cells(3)}, {"b", cells(3)}, {"c", cells(3)}, {"d", cells(3)}};
+  const RunResult result = runWith({"/S30000", "a", "b", "c", "d"}, files);
+  EXPECT_EQ(result.status, kRefused);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, convertLines({"a", "b", "c"}) + "TAVU : Convert ...d\r\nTAVU : Convertr error! : d\r\n");
+}
+
+TEST(Run, FirstFileWithoutCellsStillStepsOnce) {
+  const RunResult result = runWith({"/S10", "a", "b"}, {{"a", ";no cells\n"}, {"b", "#3 x\n"}});
+  EXPECT_EQ(result.out, ";no cells\r\n#20\tx \r\n");
+}
+
+TEST(Run, NotChangeModeMergesWithNumbersUnchangedAndNoBar) {
+  const RunResult result = runWith({"/N", "a", "b"}, {{"a", "#7 a\n$0 1,1\n"}, {"b", "#7 b\n$0 * 2,2\n"}});
+  EXPECT_EQ(result.status, kWritten);
+  EXPECT_EQ(result.out, "#7 a\r\n#7 b\r\n$0 1,1 2,2\r\n");
+  EXPECT_EQ(result.err, "TAVU : Convert ...a\r\nTAVU : Convert ...b\r\n");
+}
+
+TEST(Run, RefusedFilesEndTheRunWithNothingWritten) {
+  std::string full, half;
+  for (int i = 0; i < 2048; ++i) full += ";x\n";
+  for (int i = 0; i < 1030; ++i) half += ";x\n";
+  struct Case {
+    std::vector<std::string> args;
+    Files files;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"missing"}, {}, "TAVU : Can't read! : missing\r\n"},
+      {{"a", "/O"}, {{"a", "#1 a\n"}}, convertLines({"a"}) + "TAVU : Can't read! : /O\r\n"},
+      {{"blank"}, {{"blank", " \n\n"}}, "TAVU : Can't read! : blank\r\n"},
+      {{"full"}, {{"full", full}}, "TAVU : Cnf_file is too long! : full\r\n"},
+      {{"a", "b"}, {{"a", half}, {"b", half}}, convertLines({"a", "b"}) + "TAVU : Cnf_file is too long! : b\r\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = runWith(c.args, c.files);
+    EXPECT_EQ(result.status, kRefused) << c.err;
+    EXPECT_EQ(result.out, "") << c.err;
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+TEST(Run, FileOfJustUnderTheLimitIsConverted) {
+  std::string lines;
+  for (int i = 0; i < 2047; ++i) lines += ";x\n";
+  EXPECT_EQ(runWith({"a"}, {{"a", lines}}).status, kWritten);
+}
+
+TEST(Run, SubNumbersGoWithTheAccessWord) {
+  EXPECT_EQ(runWith({"/PANDORIX", "a"}, {{"a", "#0.3 a.cel\n"}}).out, "#0\ta.cel \r\n");
+  EXPECT_EQ(runWith({"/PANDORIx", "a"}, {{"a", "#0.3 a.cel\n"}}).out, "#0.3\ta.cel \r\n");
+}
+
+// A stream buffer that refuses every byte, as a full disk does.
+class FullDisk : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST(Run, FailedWriteIsReported) {
+  FullDisk disk;
+  std::ostream out(&disk);
+  std::ostringstream err;
+  const FileSource source = [](const std::string&) -> std::optional<std::string> { return ";x\n"; };
+  EXPECT_EQ(run({"a"}, source, out, err), kRefused);
+  EXPECT_EQ(err.str(), "TAVU : Convert ...a\r\n" + kBar + "TAVU : Can't write! : standard output\r\n");
+}
+
+TEST(Run, OutOfMemoryEndsTheRunWithItsMessage) {
+  const FileSource source = [](const std::string&) -> std::optional<std::string> { throw std::bad_alloc(); };
+  std::ostringstream out, err;
+  EXPECT_EQ(run({"a"}, source, out, err), kOutOfMemory);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "Abnormal program termination\r\n");
+}
+
+}  // namespace
+}  // namespace tavu

@@ -1,0 +1,136 @@
+#include "records/dset.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "records/line.h"
+#include "support/documents.h"
+
+namespace tavu {
+namespace {
+
+using test::rewritten;
+
+DSET tableOf(const std::string& text) {
+  std::string_view view = text;
+  return DSET(view);
+}
+
+std::string writtenTable(const DSET& table) {
+  std::ostringstream out;
+  table.write(out);
+  return out.str();
+}
+
+TEST(SetLine, WritesBackInRegeneratedForm) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"$", "$0"},
+      {"$0 1,2 * *", "$0 1,2"},
+      {"$12 * 5,6", "$12 * 5,6"},
+      {"$0 0,0", "$0"},
+      {"$0 *", "$0"},
+      {"$0 7", "$0 7,0"},
+      {"$0 1 2", "$0 1,2"},
+      {"$0 123456,7", "$0 12345,0,7"},
+      {"$0 40000,1", "$0 -25536,1"},
+      {"$5\t3,4", "$5 3,4"},
+      {"$0 1,2 * ;x", "$0 1,2;x"},
+      {"$0 1,2*3,4", "$0 1,2 * 3,4"},
+      {"$0 1,2\x81\x40" "3,4", "$0 1,2\x81\x40" "3,4"},
+      {"$0 65536,0 5,5", "$0 * 5,5"},
+      {"$70000", "$4464"},
+  };
+  for (const auto& [read, expected] : cases) {
+    EXPECT_EQ(rewritten(read), expected + "\r\n") << read;
+    EXPECT_EQ(rewritten(read, RunOptions{false, ConvertMode::kNotChange}), expected + "\r\n") << read;
+  }
+}
+
+TEST(SetLine, NegativeValuesReadBackAsWritten) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"$0 -20,38 5,-7", "$0 -20,38 5,-7"},
+      {"$0 1,2 415,129 -20,38", "$0 1,2 415,129 -20,38"},
+      {"$0 -32768,-1", "$0 -32768,-1"},
+      {"$0 -40000,1", "$0 25536,1"},
+      {"$0 1,-0 -0,2", "$0 1,0 0,2"},
+      {"$0 1,2 - 3,4", "$0 1,2- 3,4"},    // a "-" with no digit behind it ends the entries
+      {"$0 1,2 --3,4", "$0 1,2--3,4"},
+      {"$0 5--3", "$0 5,-3"},            // the separator goes, then the second value's sign
+  };
+  for (const auto& [read, expected] : cases) EXPECT_EQ(rewritten(read), expected + "\r\n") << read;
+
+  const DSET table = tableOf("$0 -20,38 5,-7");
+  EXPECT_EQ(table.firstOf(0), -20);
+  EXPECT_EQ(table.secondOf(1), -7);
+}
+
+TEST(SetLine, WrappedValuesReadBackAsTheSameTable) {
+  const std::string once = rewritten("$0 40000,1 65535,32768");
+  EXPECT_EQ(once, "$0 -25536,1 -1,-32768\r\n");
+  EXPECT_EQ(rewritten(once.substr(0, once.size() - 2)), once);
+}
+
+TEST(SetLine, BreaksLongTablesBetweenEntries) {
+  std::string line = "$0";
+  for (int i = 0; i < 20; ++i) line += " 100,200";
+  std::string first = "$0", second, third;
+  for (int i = 0; i < 9; ++i) first += " 100,200";
+  for (int i = 0; i < 9; ++i) second += " 100,200";
+  for (int i = 0; i < 2; ++i) third += " 100,200";
+  ASSERT_EQ(first.size(), 74u);
+  EXPECT_EQ(rewritten(line + ";tail"), first + "\r\n" + second + "\r\n" + third + ";tail\r\n");
+}
+
+TEST(SetLine, NoOutputLineCarriesMoreThanEightyCharactersOfEntries) {
+  std::string entries;
+  for (int i = 0; i < 200; ++i) entries += i % 3 == 0 ? " *" : " -32768,-32768";
+  const std::string out = rewritten("$32767" + entries);
+  std::size_t start = 0;
+  while (start < out.size()) {
+    const std::size_t end = out.find("\r\n", start);
+    EXPECT_LE(end - start, 80u);
+    start = end + 2;
+  }
+}
+
+TEST(SetTable, KeepsEveryPairBeyondTheOldSlotCount) {
+  std::string line = "$0";
+  for (int i = 0; i < 3000; ++i) line += " " + std::to_string(i + 1) + ",1";
+  const DSET table = tableOf(line);
+  EXPECT_EQ(table.pairs().size(), 3000u);
+  EXPECT_EQ(table.firstOf(2999), 3000);
+  EXPECT_EQ(writtenTable(table).find(" 3000,1"), writtenTable(table).size() - 7);
+}
+
+TEST(SetTable, PairZeroZeroIsNoPair) {
+  DSET table = tableOf("$3 * 1,2");
+  EXPECT_EQ(writtenTable(table), "$3 * 1,2");
+  table.setPair(4, 5, 6);
+  EXPECT_EQ(writtenTable(table), "$3 * 1,2 * * 5,6");
+  table.setPair(1, 0, 0);
+  table.setPair(7, 0, 0);
+  EXPECT_EQ(writtenTable(table), "$3 * * * * 5,6");
+  EXPECT_EQ(table.firstOf(1), 0);
+  EXPECT_EQ(table.secondOf(99), 0);
+  table.setPair(4, 0, 0);
+  EXPECT_EQ(writtenTable(table), "$3");
+}
+
+TEST(SetTable, MergeIntoOverlaysSourcePairsOnTarget) {
+  const DSET source = tableOf("$1 1,1 * 3,3 * 5,5");
+  DSET target = tableOf("$2 9,9 8,8 7,7 * * * 6,6");
+  source.mergeInto(target);
+  EXPECT_EQ(writtenTable(target), "$2 1,1 8,8 3,3 * 5,5 * 6,6");
+  EXPECT_EQ(writtenTable(source), "$1 1,1 * 3,3 * 5,5");
+}
+
+TEST(SetTable, CopyIsIndependent) {
+  LINE source("$0 1,2 3,4", RunOptions{});
+  LINE copy(source);
+  source.record<DSET>().setPair(0, 0, 0);
+  EXPECT_EQ(copy.record<DSET>().firstOf(0), 1);
+}
+
+}  // namespace
+}  // namespace tavu

@@ -1,0 +1,44 @@
+// Running the built tavu as a child process in a scratch folder, and the folder itself.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavu::test {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Writes bytes to a file of that name inside the folder and gives its path.
+  std::filesystem::path write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct ProcessResult {
+  int status = -1;  // the exit status, or -1 when the child did not exit normally
+  std::string out;
+  std::string err;
+};
+
+struct ProcessOptions {
+  std::string stdoutPath;              // where standard output goes instead of a capture file
+  std::size_t addressSpaceLimit = 0;   // bytes; 0 for none
+};
+
+std::string readFile(const std::filesystem::path& path);
+
+// Runs program with args (behind its own name) inside dir.
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& dir, const ProcessOptions& options = {});
+
+}  // namespace tavu::test
