@@ -11,9 +11,9 @@ bool CNF::canInsertAt(std::int16_t index) const {
   return index >= 0 && index <= lineCount() && lines.size() < static_cast<std::size_t>(kMaxLines);
 }
 
-bool CNF::insertText(std::string text, std::int16_t index) {
+bool CNF::insertText(std::string_view text, std::int16_t index) {
   if (!canInsertAt(index)) return false;
-  lines.insert(lines.begin() + index, std::make_unique<LINE>(std::move(text), options));
+  lines.insert(lines.begin() + index, std::make_unique<LINE>(text, options));
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "records/line.h"
@@ -26,7 +27,7 @@ class CNF {
 
   // Insertions put the new line at index (index == lineCount appends). They are refused, with
   // nothing changed, at a bad index or when the document already holds kMaxLines lines.
-  bool insertText(std::string text, std::int16_t index);
+  bool insertText(std::string_view text, std::int16_t index);
   bool insertCopy(const LINE& source, std::int16_t index);
   bool removeAt(std::int16_t index);
 

@@ -1,8 +1,10 @@
 #include "records/dset.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cassert>
-#include <charconv>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -12,43 +14,104 @@ namespace tavu {
 
 namespace {
 
-bool startsNegative(std::string_view text) {
-  return text.size() >= 2 && text[0] == '-' && isDigit(text[1]);
-}
-
-// A pair value: digits, optionally behind one "-" that stands directly before them.
-std::int16_t scanValue(std::string_view& text) {
-  if (startsNegative(text)) {
-    text.remove_prefix(1);
-    return low16(-scanNumber(text));
-  }
-  return low16(scanNumber(text));
-}
-
 bool isNoPair(std::int16_t first, std::int16_t second) { return first == 0 && second == 0; }
 
 bool keyLess(const SetPair& pair, std::int32_t key) { return pair.key < key; }
+
+// The digits at p, at most five of them, as a number. Plain loops and, on little-endian
+// machines, eight bytes at a time: a table line can hold a million values.
+inline std::int32_t readDigits(const char*& p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (end - p >= 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, p, 8);
+      // Digit bytes become 0 to 9; every other byte keeps or gets its high bit below.
+      const std::uint64_t t = chunk ^ 0x3030303030303030ULL;
+      const std::uint64_t nonDigit = (((t & 0x7f7f7f7f7f7f7f7fULL) + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
+      int digits = nonDigit == 0 ? 8 : std::countr_zero(nonDigit) / 8;
+      if (digits > 5) digits = 5;
+      if (digits == 0) return 0;
+      p += digits;
+      // Move the digits to the top bytes, leaving leading zeros, and fold them pairwise.
+      std::uint64_t v = t << (8 * (8 - digits));
+      v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ffULL;
+      v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffffULL;
+      v = (v * 10000 + (v >> 32)) & 0x00000000ffffffffULL;
+      return static_cast<std::int32_t>(v);
+    }
+  }
+  const char* const limit = end - p > 5 ? p + 5 : end;
+  std::int32_t value = 0;
+  while (p < limit && isDigit(*p)) value = value * 10 + (*p++ - '0');
+  return value;
+}
+
+// A pair value: digits, optionally behind one "-" that stands directly before them.
+std::int16_t readValue(const char*& p, const char* end) {
+  if (end - p >= 2 && p[0] == '-' && isDigit(p[1])) {
+    ++p;
+    return low16(-readDigits(p, end));
+  }
+  return low16(readDigits(p, end));
+}
+
+bool startsPair(const char* p, const char* end) {
+  return isDigit(*p) || (end - p >= 2 && p[0] == '-' && isDigit(p[1]));
+}
+
+// The four digits of every number below 10000, first digit in the lowest byte.
+constexpr auto kFourDigits = [] {
+  std::array<std::uint32_t, 10000> table{};
+  for (std::uint32_t i = 0; i < 10000; ++i) {
+    table[i] = (0x30 + i / 1000) | (0x30 + i / 100 % 10) << 8 | (0x30 + i / 10 % 10) << 16 | (0x30 + i % 10) << 24;
+  }
+  return table;
+}();
+
+// Writes a 16-bit value in decimal at p and gives the end. Room for 8 bytes is needed.
+char* formatValue(char* p, std::int16_t value) {
+  *p = '-';
+  p += value < 0;
+  const auto u = static_cast<std::uint32_t>(value < 0 ? -value : value);
+  const std::uint32_t high = u / 10000;
+  const std::uint32_t low = u % 10000;
+  *p = static_cast<char>('0' + high);
+  p += high != 0;
+  const int width = high != 0 ? 4 : 1 + (low >= 10) + (low >= 100) + (low >= 1000);
+  std::uint32_t digits = kFourDigits[low];
+  if constexpr (std::endian::native == std::endian::little) {
+    digits >>= 8 * (4 - width);
+    std::memcpy(p, &digits, 4);
+  } else {
+    for (int i = 0; i < width; ++i) p[i] = static_cast<char>(digits >> (8 * (4 - width + i)));
+  }
+  return p + width;
+}
 
 }  // namespace
 
 DSET::DSET(std::string_view& text) {
   text.remove_prefix(1);
   setNumber = low16(scanNumber(text));
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  // A pair entry takes at least four bytes, most take ten or more.
+  pairs_.reserve(text.size() / 10);
   std::int64_t entry = 0;
-  while (!text.empty()) {
-    const char c = text.front();
+  while (p < end) {
+    const char c = *p;
     if (c == ' ' || c == '\t') {
-      text.remove_prefix(1);
+      ++p;
     } else if (c == '*') {
-      text.remove_prefix(1);
+      ++p;
       ++entry;
-    } else if (isDigit(c) || startsNegative(text)) {
+    } else if (startsPair(p, end)) {
       // Object numbers are 32-bit; a line with more entries keeps the rest as tail text.
       if (entry > std::numeric_limits<std::int32_t>::max()) break;
-      const std::int16_t first = scanValue(text);
+      const std::int16_t first = readValue(p, end);
       // Exactly one separator byte goes, whatever it is.
-      if (!text.empty()) text.remove_prefix(1);
-      const std::int16_t second = scanValue(text);
+      if (p < end) ++p;
+      const std::int16_t second = readValue(p, end);
       // Keys grow with the entries, so the table stays sorted by appending.
       if (!isNoPair(first, second)) pairs_.push_back({static_cast<std::int32_t>(entry), first, second});
       ++entry;
@@ -56,6 +119,7 @@ DSET::DSET(std::string_view& text) {
       break;
     }
   }
+  text.remove_prefix(static_cast<std::size_t>(p - text.data()));
 }
 
 std::vector<SetPair>::const_iterator DSET::find(std::int32_t key) const {
@@ -110,40 +174,55 @@ void DSET::replacePairs(std::vector<SetPair> pairs) {
 }
 
 void DSET::write(std::ostream& out) const {
-  std::string text;
+  // Pieces are gathered in a small block and handed on whenever it fills up.
+  char block[4096];
+  char* used = block;
+  // Widest piece: a line break, a space, two values of -32768 and the comma; the value
+  // formatter may store up to three bytes past the end of a value.
+  constexpr std::ptrdiff_t kWidestPiece = 2 + 14 + 3;
+  const auto room = [&] {
+    if (block + sizeof block - used < kWidestPiece) {
+      out.write(block, used - block);
+      used = block;
+    }
+    return used;
+  };
+
   int lineWidth = 0;
   // A break falls only between entries, so every continuation line begins with the space of
-  // its first entry: the mark by which the reader joins it to the line above.
-  const auto advanceWidth = [&](int width) {
+  // its first entry: the mark by which the reader joins it to the line above. The width of a
+  // piece is the length of what it writes, less the line break.
+  const auto piece = [&](char* start, char* end) {
+    const auto width = static_cast<int>(end - start);
     if (lineWidth > kWrapWidth) {
-      text += kEndOfLine;
+      std::memmove(start + kEndOfLine.size(), start, static_cast<std::size_t>(width));
+      std::memcpy(start, kEndOfLine.data(), kEndOfLine.size());
+      end += kEndOfLine.size();
       lineWidth = 0;
     }
     lineWidth += width;
-  };
-  const auto appendDecimal = [&](std::int32_t value) {
-    char buffer[12];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    text.append(buffer, result.ptr);
+    used = end;
   };
 
-  advanceWidth(decimalWidth(setNumber) + 1);
-  text += '$';
-  appendDecimal(setNumber);
+  char* p = room();
+  *p = '$';
+  piece(p, formatValue(p + 1, setNumber));
   std::int32_t key = 0;
   for (const SetPair& pair : pairs_) {
     for (; key < pair.key; ++key) {
-      advanceWidth(2);
-      text += " *";
+      p = room();
+      p[0] = ' ';
+      p[1] = '*';
+      piece(p, p + 2);
     }
-    advanceWidth(decimalWidth(pair.first) + decimalWidth(pair.second) + 2);
-    text += ' ';
-    appendDecimal(pair.first);
-    text += ',';
-    appendDecimal(pair.second);
+    p = room();
+    *p = ' ';
+    char* comma = formatValue(p + 1, pair.first);
+    *comma = ',';
+    piece(p, formatValue(comma + 1, pair.second));
     ++key;
   }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.write(block, used - block);
 }
 
 }  // namespace tavu

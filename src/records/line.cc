@@ -6,13 +6,14 @@
 
 namespace tavu {
 
-LINE::LINE(std::string lineText, const RunOptions& options) : text(std::move(lineText)) {
-  if (text.empty() || text.front() == '\0') {
+LINE::LINE(std::string_view lineText, const RunOptions& options) {
+  std::string_view rest = lineText;
+  if (rest.empty() || rest.front() == '\0') {
     unrecognised = true;
+    text = rest;
     return;
   }
-  std::string_view rest(text);
-  switch (text.front()) {
+  switch (rest.front()) {
     case '#':
       kind = LineKind::kCell;
       payload.emplace<DCELL>(rest, options);
@@ -38,13 +39,12 @@ LINE::LINE(std::string lineText, const RunOptions& options) : text(std::move(lin
       payload.emplace<DBKGNDCOLOR>(rest);
       break;
     case ';':
-      return;
+      break;
     default:
       unrecognised = true;
-      return;
+      break;
   }
-  // Drop what the record read in one go; the view points into text.
-  text.erase(0, text.size() - rest.size());
+  text = rest;
 }
 
 void LINE::write(std::ostream& out, const RunOptions& options) const {

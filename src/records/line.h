@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "records/dset.h"
@@ -26,7 +27,8 @@ enum class LineKind : std::uint16_t {
 
 class LINE {
  public:
-  LINE(std::string text, const RunOptions& options);
+  // Parses text, a whole line without its line end, and keeps what the record did not read.
+  LINE(std::string_view text, const RunOptions& options);
 
   void write(std::ostream& out, const RunOptions& options) const;
 

@@ -4,17 +4,6 @@
 
 namespace tavu {
 
-std::int32_t scanNumber(std::string_view& text) {
-  std::int32_t value = 0;
-  std::size_t used = 0;
-  while (used < 5 && used < text.size() && isDigit(text[used])) {
-    value = value * 10 + (text[used] - '0');
-    ++used;
-  }
-  text.remove_prefix(used);
-  return value;
-}
-
 static bool isNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '.' || c == '_' ||
          c == '~';
@@ -61,6 +50,10 @@ std::uint16_t decimalWidth(std::int32_t value) {
     magnitude /= 10;
   }
   return count;
+}
+
+std::size_t formatDecimal(char* buffer, std::int32_t value) {
+  return static_cast<std::size_t>(std::to_chars(buffer, buffer + 11, value).ptr - buffer);
 }
 
 void writeDecimal(std::ostream& out, std::int64_t value) {

@@ -20,7 +20,16 @@ inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads at most five leading decimal digits (0 to 99999); no sign, no white space. A text that
 // does not begin with a digit gives 0 and stays as it was.
-std::int32_t scanNumber(std::string_view& text);
+inline std::int32_t scanNumber(std::string_view& text) {
+  std::int32_t value = 0;
+  std::size_t used = 0;
+  while (used < 5 && used < text.size() && isDigit(text[used])) {
+    value = value * 10 + (text[used] - '0');
+    ++used;
+  }
+  text.remove_prefix(used);
+  return value;
+}
 
 // Reads the leading run of name characters: ASCII letters and digits, ".", "_" and "~".
 std::string scanName(std::string_view& text);
@@ -31,6 +40,9 @@ void skipWhite(std::string_view& text, std::int16_t budget);
 
 // The number of characters of value in decimal, a minus sign included.
 std::uint16_t decimalWidth(std::int32_t value);
+
+// Formats value in decimal into buffer, which has room for 11 characters; gives the length.
+std::size_t formatDecimal(char* buffer, std::int32_t value);
 
 // Writes value in decimal with a leading "-" when negative, nothing else.
 void writeDecimal(std::ostream& out, std::int64_t value);

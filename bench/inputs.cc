@@ -1,0 +1,128 @@
+#include "inputs.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace tavu::bench {
+
+namespace {
+
+// splitmix64: small, and the same on every platform and library.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
+  int below(int bound) { return static_cast<int>(next() % static_cast<std::uint64_t>(bound)); }
+
+ private:
+  std::uint64_t state_;
+};
+
+std::vector<int> distinctNumbers(Random& random, int count, int bound) {
+  std::vector<int> all(static_cast<std::size_t>(bound));
+  std::iota(all.begin(), all.end(), 0);
+  for (int i = 0; i < count; ++i) std::swap(all[static_cast<std::size_t>(i)], all[static_cast<std::size_t>(i + random.below(bound - i))]);
+  all.resize(static_cast<std::size_t>(count));
+  return all;
+}
+
+// Built piece by piece: GCC 12 warns falsely about chains of string additions.
+void appendPair(std::string& out, int first, int second) {
+  out += ' ';
+  out += std::to_string(first);
+  out += ',';
+  out += std::to_string(second);
+}
+
+void appendTable(std::string& out, Random& random, int setNumber, int pairs, int maxValue, int starEvery) {
+  out += '$';
+  out += std::to_string(setNumber);
+  for (int i = 0; i < pairs; ++i) {
+    if (starEvery > 0 && random.below(starEvery) == 0) {
+      out += " *";
+    } else {
+      appendPair(out, random.below(maxValue + 1), random.below(maxValue + 1));
+    }
+  }
+  out += "\r\n";
+}
+
+void appendCell(std::string& out, Random& random, int number) {
+  out += '#';
+  out += std::to_string(number);
+  if (random.below(4) == 0) {
+    out += '.';
+    out += std::to_string(1 + random.below(3));
+  }
+  out += " part";
+  out += std::to_string(random.below(1000));
+  out += ".cel";
+  if (random.below(3) == 0) {
+    out += " *";
+    out += std::to_string(random.below(3));
+  }
+  if (random.below(2) == 0) out += "  ; \x83\x5a\x83\x8b comment";
+  out += "\r\n";
+}
+
+}  // namespace
+
+std::string typicalInput(std::uint64_t seed, int cells, int pairsPerTable) {
+  Random random(seed);
+  std::string out = "; \x83\x54\x83\x93\x83\x76\x83\x8b sample\r\n%a.kcf\r\n%b.kcf\r\n%c.kcf\r\n(640,480)\r\n[7\r\n=200\r\n";
+  for (int i = 0; i < cells; ++i) appendCell(out, random, random.below(cells * 2));
+  for (int t = 0; t < 10; ++t) appendTable(out, random, t, pairsPerTable, 999, 4);
+  return out;
+}
+
+std::string worstInput(std::uint64_t seed, int cells, int tables, int pairsPerTable) {
+  Random random(seed);
+  std::string out = "; the largest document accepted\r\n";
+  // Cell numbers the tables hold pairs for, in shuffled order, so that renumbering moves pairs.
+  const int bound = std::max(cells + 1, pairsPerTable);
+  for (const int number : distinctNumbers(random, cells, bound)) {
+    out += '#';
+    out += std::to_string(number);
+    out += " cell.cel\r\n";
+  }
+  for (int t = 0; t < tables; ++t) appendTable(out, random, t, pairsPerTable, 32767, 0);
+  return out;
+}
+
+std::string longTableInput(std::uint64_t seed, int entries) {
+  Random random(seed);
+  std::string out = "#0 a.cel\r\n#1 b.cel\r\n$0";
+  for (int i = 0; i < entries; ++i) {
+    if (random.below(20) == 0) {
+      appendPair(out, random.below(32768), random.below(32768));
+    } else {
+      out += " *";
+    }
+  }
+  out += "\r\n";
+  return out;
+}
+
+std::vector<std::string> mergeInputs(std::uint64_t seed, int files, int linesPerFile) {
+  Random random(seed);
+  std::vector<std::string> out;
+  for (int f = 0; f < files; ++f) {
+    std::string file = "; file ";
+    file += std::to_string(f);
+    file += "\r\n%f";
+    file += std::to_string(f);
+    file += ".kcf\r\n(320,240)\r\n[1\r\n=64\r\n";
+    const int cells = linesPerFile - 5 - 5;
+    for (int i = 0; i < cells; ++i) appendCell(file, random, random.below(cells));
+    for (int t = 0; t < 5; ++t) appendTable(file, random, t, cells, 999, 3);
+    out.push_back(std::move(file));
+  }
+  return out;
+}
+
+}  // namespace tavu::bench

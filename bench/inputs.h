@@ -1,0 +1,23 @@
+// Deterministic benchmark inputs: the same seed always gives the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavu::bench {
+
+// Cells with names and comments, ten tables of 300 pairs, "%" lines, size, colour, memory.
+std::string typicalInput(std::uint64_t seed, int cells = 300, int pairsPerTable = 300);
+
+// The largest document accepted: 1023 distinct cells and 1023 tables of 1024 pairs, with one
+// comment to make 2047 lines. Smaller counts give the same shape for complexity runs.
+std::string worstInput(std::uint64_t seed, int cells = 1023, int tables = 1023, int pairsPerTable = 1024);
+
+// One table line of that many entries, most of them "*".
+std::string longTableInput(std::uint64_t seed, int entries = 100000);
+
+// Files of 500 lines each, five tables in each, to be merged in one run.
+std::vector<std::string> mergeInputs(std::uint64_t seed, int files = 4, int linesPerFile = 500);
+
+}  // namespace tavu::bench
