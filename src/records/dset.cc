@@ -92,9 +92,10 @@ char* formatValue(char* p, std::int16_t value) {
 
 DSET::DSET(std::string_view& text) {
   text.remove_prefix(1);
-  setNumber = low16(scanNumber(text));
   const char* p = text.data();
   const char* const end = p + text.size();
+  // The set number is written with its sign, so it is read with it, as pair values are.
+  setNumber = readValue(p, end);
   // A pair entry takes at least four bytes, most take ten or more.
   pairs_.reserve(text.size() / 10);
   std::int64_t entry = 0;

@@ -66,9 +66,16 @@ TEST(SetLine, NegativeValuesReadBackAsWritten) {
 }
 
 TEST(SetLine, WrappedValuesReadBackAsTheSameTable) {
-  const std::string once = rewritten("$0 40000,1 65535,32768");
-  EXPECT_EQ(once, "$0 -25536,1 -1,-32768\r\n");
-  EXPECT_EQ(rewritten(once.substr(0, once.size() - 2)), once);
+  const std::pair<std::string, std::string> cases[] = {
+      {"$0 40000,1 65535,32768", "$0 -25536,1 -1,-32768"},
+      {"$40000 1,1", "$-25536 1,1"},
+      {"$-7 1,2", "$-7 1,2"},
+      {"$- 1,2", "$0- 1,2"},
+  };
+  for (const auto& [read, once] : cases) {
+    EXPECT_EQ(rewritten(read), once + "\r\n") << read;
+    EXPECT_EQ(rewritten(once), once + "\r\n") << read;
+  }
 }
 
 TEST(SetLine, BreaksLongTablesBetweenEntries) {

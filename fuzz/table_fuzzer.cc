@@ -1,0 +1,52 @@
+// A table built from arbitrary bytes, written and read back through the reader, must come back
+// as the same table: the writer's line breaks are what the reader joins again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "document/cnf.h"
+#include "document/reader.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view empty = "$";
+  tavu::DSET table(empty);
+  if (size >= 2) table.setNumber = static_cast<std::int16_t>(data[0] | data[1] << 8);
+  // Each five bytes: a key step of 0 to 15 and two values; the high bits choose a sign.
+  std::int32_t key = 0;
+  for (std::size_t i = 2; i + 5 <= size; i += 5) {
+    key += data[i] & 0x0f;
+    const auto first = static_cast<std::int16_t>(data[i + 1] | data[i + 2] << 8);
+    const auto second = static_cast<std::int16_t>(data[i + 3] | data[i + 4] << 8);
+    table.setPair(key, first, second);
+  }
+
+  std::ostringstream out;
+  table.write(out);
+  out << "\r\n";
+  tavu::CNF document("table.cnf", tavu::RunOptions{});
+  std::ostringstream warnings;
+  tavu::readLines(document, out.str(), warnings);
+  check(document.lineCount() == 1);
+  check(warnings.str().empty());
+  const tavu::LINE& line = document.line(0);
+  check(line.kind == tavu::LineKind::kSet && line.text.empty());
+  const tavu::DSET& back = line.record<tavu::DSET>();
+  check(back.setNumber == table.setNumber);
+  check(back.pairs().size() == table.pairs().size());
+  for (std::size_t i = 0; i < back.pairs().size(); ++i) {
+    check(back.pairs()[i].key == table.pairs()[i].key);
+    check(back.pairs()[i].first == table.pairs()[i].first);
+    check(back.pairs()[i].second == table.pairs()[i].second);
+  }
+  return 0;
+}
