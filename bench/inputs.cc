@@ -39,6 +39,14 @@ void appendPair(std::string& out, int first, int second) {
   out += std::to_string(second);
 }
 
+// The two values are drawn in this order: as arguments of one call their order would be the
+// compiler's choice.
+void appendRandomPair(std::string& out, Random& random, int maxValue) {
+  const int first = random.below(maxValue + 1);
+  const int second = random.below(maxValue + 1);
+  appendPair(out, first, second);
+}
+
 void appendTable(std::string& out, Random& random, int setNumber, int pairs, int maxValue, int starEvery) {
   out += '$';
   out += std::to_string(setNumber);
@@ -46,7 +54,7 @@ void appendTable(std::string& out, Random& random, int setNumber, int pairs, int
     if (starEvery > 0 && random.below(starEvery) == 0) {
       out += " *";
     } else {
-      appendPair(out, random.below(maxValue + 1), random.below(maxValue + 1));
+      appendRandomPair(out, random, maxValue);
     }
   }
   out += "\r\n";
@@ -99,7 +107,7 @@ std::string longTableInput(std::uint64_t seed, int entries) {
   std::string out = "#0 a.cel\r\n#1 b.cel\r\n$0";
   for (int i = 0; i < entries; ++i) {
     if (random.below(20) == 0) {
-      appendPair(out, random.below(32768), random.below(32768));
+      appendRandomPair(out, random, 32767);
     } else {
       out += " *";
     }

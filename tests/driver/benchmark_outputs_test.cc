@@ -40,10 +40,10 @@ TEST(BenchmarkOutputs, StayByteIdentical) {
     std::vector<std::string> files;
     Output expected;
   } cases[] = {
-      {"typical", {bench::typicalInput(1)}, {20786, 0x98554ee31a315176ULL}},
-      {"worst", {bench::worstInput(1)}, {12207561, 0x16bb89e3c066492eULL}},
-      {"long table", {bench::longTableInput(1)}, {252953, 0xfabf8a693a7fe94fULL}},
-      {"merge", bench::mergeInputs(1), {96761, 0x0261abc9c3bccd01ULL}},
+      {"typical", {bench::typicalInput(1)}, {20786, 0x9f62e839b64c4b22ULL}},
+      {"worst", {bench::worstInput(1)}, {12207561, 0xd7b480c29e57c8f4ULL}},
+      {"long table", {bench::longTableInput(1)}, {252953, 0xe61fc6a61f4491f1ULL}},
+      {"merge", bench::mergeInputs(1), {96761, 0xf139a4901c922a1dULL}},
   };
   for (const auto& c : cases) {
     const Output output = outputOf(c.files);

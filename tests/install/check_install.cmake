@@ -1,0 +1,26 @@
+# Installs the build into a fresh prefix and checks that every file lands where it belongs.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+set(expected
+  bin/tavu
+  share/man/man1/tavu.1
+  share/doc/tavu/README.md
+  share/doc/tavu/LICENSE
+  share/doc/tavu/examples/face.cnf
+  share/doc/tavu/examples/body.cnf
+  share/doc/tavu/examples/room.cnf
+  share/doc/tavu/examples/merged.cnf)
+file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
+list(SORT installed)
+set(wanted ${expected})
+list(SORT wanted)
+if(NOT installed STREQUAL wanted)
+  message(FATAL_ERROR "installed tree differs:\n  got:  ${installed}\n  want: ${wanted}")
+endif()
+execute_process(COMMAND ${PREFIX}/bin/tavu RESULT_VARIABLE status OUTPUT_VARIABLE usage)
+if(NOT status EQUAL 2 OR NOT usage MATCHES "^TAVU Version 1.00")
+  message(FATAL_ERROR "installed tavu does not run: ${status} ${usage}")
+endif()
