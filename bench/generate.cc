@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
             writeFile(dir + "/worst.cnf", tavu::bench::worstInput(seed)) &&
             writeFile(dir + "/longtable.cnf", tavu::bench::longTableInput(seed));
   const auto merge = tavu::bench::mergeInputs(seed);
-  for (std::size_t i = 0; i < merge.size(); ++i) ok = ok && writeFile(dir + "/merge" + std::to_string(i + 1) + ".cnf", merge[i]);
+  for (std::size_t i = 0; i < merge.size(); ++i)
+    ok = ok && writeFile(dir + "/merge" + std::to_string(i + 1) + ".cnf", merge[i]);
   if (!ok) {
     std::fprintf(stderr, "generate: cannot write into %s\n", dir.c_str());
     return 1;

@@ -26,7 +26,8 @@ class Random {
 std::vector<int> distinctNumbers(Random& random, int count, int bound) {
   std::vector<int> all(static_cast<std::size_t>(bound));
   std::iota(all.begin(), all.end(), 0);
-  for (int i = 0; i < count; ++i) std::swap(all[static_cast<std::size_t>(i)], all[static_cast<std::size_t>(i + random.below(bound - i))]);
+  for (int i = 0; i < count; ++i)
+    std::swap(all[static_cast<std::size_t>(i)], all[static_cast<std::size_t>(i + random.below(bound - i))]);
   all.resize(static_cast<std::size_t>(count));
   return all;
 }
@@ -82,7 +83,9 @@ void appendCell(std::string& out, Random& random, int number) {
 
 std::string typicalInput(std::uint64_t seed, int cells, int pairsPerTable) {
   Random random(seed);
-  std::string out = "; \x83\x54\x83\x93\x83\x76\x83\x8b sample\r\n%a.kcf\r\n%b.kcf\r\n%c.kcf\r\n(640,480)\r\n[7\r\n=200\r\n";
+  std::string out =
+      "; \x83\x54\x83\x93\x83\x76\x83\x8b "
+      "sample\r\n%a.kcf\r\n%b.kcf\r\n%c.kcf\r\n(640,480)\r\n[7\r\n=200\r\n";
   for (int i = 0; i < cells; ++i) appendCell(out, random, random.below(cells * 2));
   for (int t = 0; t < 10; ++t) appendTable(out, random, t, pairsPerTable, 999, 4);
   return out;

@@ -21,7 +21,8 @@ std::string untilNul(std::string_view text) { return std::string(text.substr(0, 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  for (const auto mode : {tavu::ConvertMode::kNotChange, tavu::ConvertMode::kFull, tavu::ConvertMode::kOnlyObjectNumber}) {
+  for (const auto mode :
+       {tavu::ConvertMode::kNotChange, tavu::ConvertMode::kFull, tavu::ConvertMode::kOnlyObjectNumber}) {
     for (const bool omit : {false, true}) {
       const tavu::RunOptions options{omit, mode};
       const tavu::LINE line(input, options);
@@ -31,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string written = out.str();
       check(written.ends_with(untilNul(line.text) + "\r\n"));
       if (line.kind == tavu::LineKind::kComment) check(written == untilNul(input) + "\r\n");
-      if (line.kind == tavu::LineKind::kCell && mode == tavu::ConvertMode::kNotChange) check(line.text == input);
+      if (line.kind == tavu::LineKind::kCell && mode == tavu::ConvertMode::kNotChange)
+        check(line.text == input);
       if (line.kind == tavu::LineKind::kSet) {
         // No output line carries more than 80 characters of entries.
         const std::string entries = written.substr(0, written.size() - untilNul(line.text).size() - 2);

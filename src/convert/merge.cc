@@ -35,8 +35,8 @@ bool merge(CNF& receiving, CNF& added) {
   const std::int16_t ownSize = receiving.findOfKind(LineKind::kSize, 0);
   const std::int16_t addedSize = added.findOfKind(LineKind::kSize, 0);
   if (ownSize >= 0 && addedSize >= 0) {
-    DSIZE& size = receiving.line(ownSize).record<DSIZE>();
-    const DSIZE& other = added.line(addedSize).record<DSIZE>();
+    auto& size = receiving.line(ownSize).record<DSIZE>();
+    const auto& other = added.line(addedSize).record<DSIZE>();
     size.first = std::max(size.first, other.first);
     size.second = std::max(size.second, other.second);
     added.removeAt(addedSize);
@@ -49,7 +49,7 @@ bool merge(CNF& receiving, CNF& added) {
   const std::int16_t kcfShift = receiving.countOfKind(LineKind::kKcf);
   for (const auto& line : added.lines) {
     if (line->kind == LineKind::kCell) {
-      DCELL& cell = line->record<DCELL>();
+      auto& cell = line->record<DCELL>();
       cell.kcfIndex = low16(cell.kcfIndex + kcfShift);
     }
   }

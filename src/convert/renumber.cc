@@ -9,14 +9,14 @@ namespace {
 
 // The distinct cell numbers of a document in order of first occurrence.
 struct CellNumbering {
-  std::vector<std::int32_t> rankOf;       // old number -> its rank among the distinct ones, or -1
-  std::vector<std::int16_t> firstLines;   // the line of each number's first occurrence
+  std::vector<std::int32_t> rankOf;      // old number -> its rank among the distinct ones, or -1
+  std::vector<std::int16_t> firstLines;  // the line of each number's first occurrence
 };
 
 CellNumbering collectCellNumbers(const CNF& document) {
   CellNumbering numbering;
   const std::int32_t highest = document.highestObjectNumber();
-  numbering.rankOf.assign(static_cast<std::size_t>(highest + 1), -1);
+  numbering.rankOf.assign(highest < 0 ? 0 : static_cast<std::size_t>(highest) + 1, -1);
   for (std::int16_t i = 0; i < document.lineCount(); ++i) {
     const LINE& line = document.line(i);
     if (line.kind != LineKind::kCell) continue;
@@ -83,7 +83,7 @@ bool renumber(CNF& document, std::int32_t first, ProgressBar& bar) {
 
   for (const auto& line : document.lines) {
     if (line->kind == LineKind::kCell) {
-      DCELL& cell = line->record<DCELL>();
+      auto& cell = line->record<DCELL>();
       cell.objectNumber = first + numbering.rankOf[static_cast<std::size_t>(cell.objectNumber)];
     }
   }

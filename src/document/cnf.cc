@@ -4,8 +4,7 @@
 
 namespace tavu {
 
-CNF::CNF(std::string name, const RunOptions& runOptions)
-    : fileName(std::move(name)), options(runOptions) {}
+CNF::CNF(std::string name, const RunOptions& runOptions) : fileName(std::move(name)), options(runOptions) {}
 
 bool CNF::canInsertAt(std::int16_t index) const {
   return index >= 0 && index <= lineCount() && lines.size() < static_cast<std::size_t>(kMaxLines);
@@ -44,7 +43,7 @@ std::int16_t CNF::findOfKind(LineKind kind, std::int16_t n) const {
 }
 
 std::int16_t CNF::findOfKindFromBack(LineKind kind, std::int16_t n) const {
-  for (std::int16_t i = static_cast<std::int16_t>(lineCount() - 1); i >= 0; --i) {
+  for (auto i = static_cast<std::int16_t>(lineCount() - 1); i >= 0; --i) {
     if (line(i).kind != kind) continue;
     if (n == 0) return i;
     --n;

@@ -29,7 +29,8 @@ class LineCursor {
     // that holds only white space ends the table and is skipped like any blank line.
     while (continues()) {
       std::string_view next = physicalLine();
-      const auto content = static_cast<std::size_t>(std::find_if_not(next.begin(), next.end(), isLineSpace) - next.begin());
+      const auto content =
+          static_cast<std::size_t>(std::find_if_not(next.begin(), next.end(), isLineSpace) - next.begin());
       if (content == next.size()) break;
       next.remove_prefix(content);
       joined_ += ' ';

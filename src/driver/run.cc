@@ -16,14 +16,14 @@ namespace tavu {
 
 namespace {
 
-void printUsage(std::ostream& out) {
-  out << "TAVU Version 1.00 renumbers and merges .cnf files" << kEndOfLine
-      << "usage : TAVU [option(s)] filename(s)" << kEndOfLine
-      << "option /Sn n= first object number" << kEndOfLine
-      << "       /O  Only object number" << kEndOfLine
-      << "       /N  Not change" << kEndOfLine
-      << std::flush;
-}
+constexpr std::string_view kUsageText =
+    "TAVU Version 1.00 renumbers and merges .cnf files\r\n"
+    "usage : TAVU [option(s)] filename(s)\r\n"
+    "option /Sn n= first object number\r\n"
+    "       /O  Only object number\r\n"
+    "       /N  Not change\r\n";
+
+void printUsage(std::ostream& out) { out << kUsageText << std::flush; }
 
 void report(std::ostream& err, std::string_view message, const std::string& fileName) {
   err << "TAVU : " << message << fileName << kEndOfLine << std::flush;
@@ -46,8 +46,7 @@ bool convertFile(CNF& document, std::int32_t first, ProgressBar& bar, std::ostre
   return false;
 }
 
-int convertAll(const CommandLine& line, const FileSource& files, std::ostream& out,
-               std::ostream& err) {
+int convertAll(const CommandLine& line, const FileSource& files, std::ostream& out, std::ostream& err) {
   ProgressBar bar(err);
   std::int32_t first = line.firstObjectNumber;
   CNF merged = loadCnf(line.fileNames.front(), files, line.options, err);
@@ -78,8 +77,7 @@ int convertAll(const CommandLine& line, const FileSource& files, std::ostream& o
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, const FileSource& files, std::ostream& out,
-        std::ostream& err) {
+int run(const std::vector<std::string>& args, const FileSource& files, std::ostream& out, std::ostream& err) {
   err.tie(&out);
   err.setf(std::ios::unitbuf);
   try {

@@ -11,16 +11,15 @@
 namespace tavu {
 
 enum ExitStatus : int {
-  kWritten = 0,       // the merged document reached standard output
-  kRefused = 1,       // a file was refused, or the output could not be written
-  kUsage = 2,         // the usage text was shown
+  kWritten = 0,  // the merged document reached standard output
+  kRefused = 1,  // a file was refused, or the output could not be written
+  kUsage = 2,    // the usage text was shown
   kOutOfMemory = 3,
 };
 
 // args are the arguments behind the program's name. Everything for standard output goes to out
 // and everything for standard error to err; err is made to flush out before each write of its
 // own and to flush itself after it, so the two keep their order on a console.
-int run(const std::vector<std::string>& args, const FileSource& files, std::ostream& out,
-        std::ostream& err);
+int run(const std::vector<std::string>& args, const FileSource& files, std::ostream& out, std::ostream& err);
 
 }  // namespace tavu

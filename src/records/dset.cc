@@ -27,7 +27,8 @@ inline std::int32_t readDigits(const char*& p, const char* end) {
       std::memcpy(&chunk, p, 8);
       // Digit bytes become 0 to 9; every other byte keeps or gets its high bit below.
       const std::uint64_t t = chunk ^ 0x3030303030303030ULL;
-      const std::uint64_t nonDigit = (((t & 0x7f7f7f7f7f7f7f7fULL) + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
+      const std::uint64_t nonDigit =
+          (((t & 0x7f7f7f7f7f7f7f7fULL) + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
       int digits = nonDigit == 0 ? 8 : std::countr_zero(nonDigit) / 8;
       if (digits > 5) digits = 5;
       if (digits == 0) return 0;
@@ -63,7 +64,8 @@ bool startsPair(const char* p, const char* end) {
 constexpr auto kFourDigits = [] {
   std::array<std::uint32_t, 10000> table{};
   for (std::uint32_t i = 0; i < 10000; ++i) {
-    table[i] = (0x30 + i / 1000) | (0x30 + i / 100 % 10) << 8 | (0x30 + i / 10 % 10) << 16 | (0x30 + i % 10) << 24;
+    table[i] =
+        (0x30 + i / 1000) | (0x30 + i / 100 % 10) << 8 | (0x30 + i / 10 % 10) << 16 | (0x30 + i % 10) << 24;
   }
   return table;
 }();

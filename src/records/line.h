@@ -16,12 +16,12 @@
 namespace tavu {
 
 enum class LineKind : std::uint16_t {
-  kComment = 0,  // ";" lines, and every line that names no kind
-  kCell = 1,     // "#"
-  kKcf = 2,      // "%"
-  kSet = 3,      // "$"
-  kMemory = 4,   // "="
-  kSize = 5,     // "("
+  kComment = 0,     // ";" lines, and every line that names no kind
+  kCell = 1,        // "#"
+  kKcf = 2,         // "%"
+  kSet = 3,         // "$"
+  kMemory = 4,      // "="
+  kSize = 5,        // "("
   kBkgndColor = 6,  // "["
 };
 

@@ -83,7 +83,8 @@ TEST(Renumber, NotChangeModeLeavesTheDocumentAloneAndDrawsNoBar) {
 }
 
 TEST(Renumber, OnlyObjectNumberModeMovesTablesToo) {
-  const Renumbered result = renumbered("#3 a\n#8x\n$0 * * * 1,2\n", 5, RunOptions{false, ConvertMode::kOnlyObjectNumber});
+  const Renumbered result =
+      renumbered("#3 a\n#8x\n$0 * * * 1,2\n", 5, RunOptions{false, ConvertMode::kOnlyObjectNumber});
   EXPECT_EQ(result.out, "#5 a\r\n#6x\r\n$0 * * * * * 1,2\r\n");
 }
 
@@ -165,7 +166,9 @@ TEST(Renumber, MatchesTheTwoPassRenumberingOnGeneratedDocuments) {
           bytes += "$" + std::to_string(random() % 3);
           const int entries = static_cast<int>(random() % 50);
           for (int e = 0; e < entries; ++e) {
-            bytes += random() % 3 == 0 ? " *" : " " + std::to_string(random() % 5) + "," + std::to_string(random() % 5);
+            bytes += random() % 3 == 0
+                         ? " *"
+                         : " " + std::to_string(random() % 5) + "," + std::to_string(random() % 5);
           }
           bytes += "\n";
           break;

@@ -35,8 +35,18 @@ TEST(BadInput, EachGivesItsExactOutcome) {
   const BadInput cases[] = {
       {"missing file", {}, {"in.cnf"}, 1, "", "TAVU : Can't read! : in.cnf\r\n"},
       {"empty file", {{"in.cnf", ""}}, {"in.cnf"}, 1, "", "TAVU : Can't read! : in.cnf\r\n"},
-      {"blank lines", {{"in.cnf", " \r\n\t\r\n\n\f\v\n"}}, {"in.cnf"}, 1, "", "TAVU : Can't read! : in.cnf\r\n"},
-      {"200000 blank lines", {{"in.cnf", repeated("\r\n", 200000)}}, {"in.cnf"}, 1, "", "TAVU : Can't read! : in.cnf\r\n"},
+      {"blank lines",
+       {{"in.cnf", " \r\n\t\r\n\n\f\v\n"}},
+       {"in.cnf"},
+       1,
+       "",
+       "TAVU : Can't read! : in.cnf\r\n"},
+      {"200000 blank lines",
+       {{"in.cnf", repeated("\r\n", 200000)}},
+       {"in.cnf"},
+       1,
+       "",
+       "TAVU : Can't read! : in.cnf\r\n"},
       {"binary bytes",
        {{"in.cnf", std::string("\xff\x00\x01#1 a\n\x00z\n\x80\x80\n#2 b\n\x1a#9 q\n", 25)}},
        {"in.cnf"},
@@ -44,13 +54,39 @@ TEST(BadInput, EachGivesItsExactOutcome) {
        "\xff\r\n\r\n\x80\x80\r\n#0\tb \r\n",
        "TAVU : Warning  filename = in.cnf  line = 0 : \xff\r\n"
        "TAVU : Warning  filename = in.cnf  line = 1 : \r\n"
-       "TAVU : Warning  filename = in.cnf  line = 2 : \x80\x80\r\n" + converted},
-      {"table cut off in mid-entry", {{"in.cnf", "#0 a\n$0 1,2 3,"}}, {"in.cnf"}, 0, "#0\ta \r\n$0 1,2 3,0\r\n", converted},
-      {"table cut off after a sign", {{"in.cnf", "#0 a\n$0 1,2 -"}}, {"in.cnf"}, 0, "#0\ta \r\n$0 1,2-\r\n", converted},
+       "TAVU : Warning  filename = in.cnf  line = 2 : \x80\x80\r\n" +
+           converted},
+      {"table cut off in mid-entry",
+       {{"in.cnf", "#0 a\n$0 1,2 3,"}},
+       {"in.cnf"},
+       0,
+       "#0\ta \r\n$0 1,2 3,0\r\n",
+       converted},
+      {"table cut off after a sign",
+       {{"in.cnf", "#0 a\n$0 1,2 -"}},
+       {"in.cnf"},
+       0,
+       "#0\ta \r\n$0 1,2-\r\n",
+       converted},
       {"CR without LF", {{"in.cnf", ";a\r;b\r#1 c\r"}}, {"in.cnf"}, 0, ";a;b#1 c\r\n", converted},
-      {"2047 lines", {{"in.cnf", repeated(";x\n", 2047)}}, {"in.cnf"}, 0, repeated(";x\r\n", 2047), converted},
-      {"2048 lines", {{"in.cnf", repeated(";x\n", 2048)}}, {"in.cnf"}, 1, "", "TAVU : Cnf_file is too long! : in.cnf\r\n"},
-      {"2049 lines", {{"in.cnf", repeated(";x\n", 2049)}}, {"in.cnf"}, 1, "", "TAVU : Cnf_file is too long! : in.cnf\r\n"},
+      {"2047 lines",
+       {{"in.cnf", repeated(";x\n", 2047)}},
+       {"in.cnf"},
+       0,
+       repeated(";x\r\n", 2047),
+       converted},
+      {"2048 lines",
+       {{"in.cnf", repeated(";x\n", 2048)}},
+       {"in.cnf"},
+       1,
+       "",
+       "TAVU : Cnf_file is too long! : in.cnf\r\n"},
+      {"2049 lines",
+       {{"in.cnf", repeated(";x\n", 2049)}},
+       {"in.cnf"},
+       1,
+       "",
+       "TAVU : Cnf_file is too long! : in.cnf\r\n"},
       {"merge over 2048 lines",
        {{"in.cnf", repeated(";x\n", 1024) + "$0 1,1\n"}, {"b.cnf", repeated(";y\n", 1024) + "$0 2,2\n=1\n"}},
        {"in.cnf", "b.cnf"},
@@ -84,8 +120,10 @@ TEST(BadInput, EachGivesItsExactOutcome) {
 #endif
 
 TEST(BadInput, OutOfMemoryEndsWithItsMessageAndNothingWritten) {
-#ifdef TAVU_UNDER_ADDRESS_SANITIZER
+#if defined(TAVU_UNDER_ADDRESS_SANITIZER)
   GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#elif defined(_WIN32)
+  GTEST_SKIP() << "address-space limits are set with setrlimit, which Windows lacks";
 #else
   ScratchDir dir;
   dir.write("in.cnf", "#1 a.cel\n;" + std::string(60 * 1024 * 1024, 'x') + "\n");

@@ -98,8 +98,15 @@ TEST(EndToEnd, LinesComeBackNormalised) {
       {{"/S7"}, "#7 a-b.cel", "#7\ta -b.cel"},
       {{"/S12345"}, "#123456 x.cel", "#12345\t6 x.cel"},
       {{}, "#a.cel", "#0\ta.cel "},
-      {{"/S3"}, "#3\x81\x40" "a.cel\x81\x40*2\x81\x40;c", "#3\ta.cel\t*2 ;c"},
-      {{"/S3"}, "#3 ab\x83\x41" "c.cel", "#3\tab \x83\x41" "c.cel"},
+      {{"/S3"},
+       "#3\x81\x40"
+       "a.cel\x81\x40*2\x81\x40;c",
+       "#3\ta.cel\t*2 ;c"},
+      {{"/S3"},
+       "#3 ab\x83\x41"
+       "c.cel",
+       "#3\tab \x83\x41"
+       "c.cel"},
       {{}, "%face.kcf", "%face.kcf"},
       {{}, "% face.kcf", "% face.kcf"},
       {{}, "=200 ;memory", "=200 ;memory"},
@@ -126,7 +133,11 @@ TEST(EndToEnd, LinesComeBackNormalised) {
       {{}, "$0 1,2 * ;x", "$0 1,2;x"},
       {{}, "$0 -20,38 5,-7", "$0 -20,38 5,-7"},
       {{}, "$0 * * * 1,2", "$0 * * * 1,2"},
-      {{}, "$0 1,2\x81\x40" "3,4", "$0 1,2\x81\x40" "3,4"},
+      {{},
+       "$0 1,2\x81\x40"
+       "3,4",
+       "$0 1,2\x81\x40"
+       "3,4"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -155,7 +166,9 @@ TEST(EndToEnd, MultiFileRunsRenumberIntoBlocksAndMerge) {
   dir.write("b.cnf", "%b.kcf\n(80,90)\n=5\n#0 c.cel\n$7 3,3\n");
   const ProcessResult result = tavu(dir, {"a.cnf", "b.cnf"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "%a.kcf\r\n%b.kcf\r\n(100,90)\r\n#0\ta.cel \r\n#1\tb.cel\t*1 \r\n#2\tc.cel\t*1 \r\n$0 1,1 2,2 3,3\r\n");
+  EXPECT_EQ(
+      result.out,
+      "%a.kcf\r\n%b.kcf\r\n(100,90)\r\n#0\ta.cel \r\n#1\tb.cel\t*1 \r\n#2\tc.cel\t*1 \r\n$0 1,1 2,2 3,3\r\n");
   EXPECT_EQ(result.err, "TAVU : Convert ...a.cnf\r\n" + kBar + "TAVU : Convert ...b.cnf\r\n" + kBar);
 }
 
@@ -169,6 +182,9 @@ TEST(EndToEnd, DirectoryNamedAsAFileCannotBeRead) {
 }
 
 TEST(EndToEnd, FullDiskIsReported) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no device that is always full";
+#endif
   ScratchDir dir;
   dir.write("a.cnf", ";x\n");
   const ProcessResult result = runProcess(TAVU_EXECUTABLE, {"a.cnf"}, dir.path(), {"/dev/full", 0});

@@ -39,7 +39,9 @@ std::string generatedDocument(std::mt19937& random) {
         out += "$" + number(32768);
         const int entries = static_cast<int>(random() % 120);
         for (int e = 0; e < entries; ++e) {
-          out += random() % 4 == 0 ? " *" : " " + std::string(random() % 5 == 0 ? "-" : "") + number(32768) + "," + number(32768);
+          out += random() % 4 == 0
+                     ? " *"
+                     : " " + std::string(random() % 5 == 0 ? "-" : "") + number(32768) + "," + number(32768);
           if (random() % 40 == 0) out += "\r\n ";
         }
         break;

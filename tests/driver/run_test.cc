@@ -65,13 +65,15 @@ TEST(Run, FirstFileIsRenumberedAndWritten) {
 }
 
 TEST(Run, LaterFilesFollowOnTheHighestNumberInUse) {
-  const RunResult result = runWith({"a.cnf", "b.cnf"}, {{"a.cnf", "#4 a\n#9 b\n#4 c\n#1 d\n"}, {"b.cnf", "#7 x\n#8 y\n"}});
+  const RunResult result =
+      runWith({"a.cnf", "b.cnf"}, {{"a.cnf", "#4 a\n#9 b\n#4 c\n#1 d\n"}, {"b.cnf", "#7 x\n#8 y\n"}});
   EXPECT_EQ(result.out, "#0\ta \r\n#1\tb \r\n#0\tc \r\n#2\td \r\n#3\tx \r\n#4\ty \r\n");
   EXPECT_EQ(result.err, convertLines({"a.cnf", "b.cnf"}));
 }
 
 TEST(Run, FirstNumberStepsInBlocksOfTheOption) {
-  const RunResult result = runWith({"/S100", "a", "b", "c"}, {{"a", cells(5)}, {"b", cells(150)}, {"c", cells(10)}});
+  const RunResult result =
+      runWith({"/S100", "a", "b", "c"}, {{"a", cells(5)}, {"b", cells(150)}, {"c", cells(10)}});
   ASSERT_EQ(result.status, kWritten);
   EXPECT_NE(result.out.find("#104\tc.cel \r\n#200\tc.cel "), std::string::npos);
   EXPECT_NE(result.out.find("#349\tc.cel \r\n#400\tc.cel "), std::string::npos);
@@ -84,7 +86,8 @@ TEST(Run, FourthFileAtThirtyThousandStepsIsRefused) {
   const RunResult result = runWith({"/S30000", "a", "b", "c", "d"}, files);
   EXPECT_EQ(result.status, kRefused);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, convertLines({"a", "b", "c"}) + "TAVU : Convert ...d\r\nTAVU : Convertr error! : d\r\n");
+  EXPECT_EQ(result.err,
+            convertLines({"a", "b", "c"}) + "TAVU : Convert ...d\r\nTAVU : Convertr error! : d\r\n");
 }
 
 TEST(Run, FirstFileWithoutCellsStillStepsOnce) {
@@ -113,7 +116,9 @@ TEST(Run, RefusedFilesEndTheRunWithNothingWritten) {
       {{"a", "/O"}, {{"a", "#1 a\n"}}, convertLines({"a"}) + "TAVU : Can't read! : /O\r\n"},
       {{"blank"}, {{"blank", " \n\n"}}, "TAVU : Can't read! : blank\r\n"},
       {{"full"}, {{"full", full}}, "TAVU : Cnf_file is too long! : full\r\n"},
-      {{"a", "b"}, {{"a", half}, {"b", half}}, convertLines({"a", "b"}) + "TAVU : Cnf_file is too long! : b\r\n"},
+      {{"a", "b"},
+       {{"a", half}, {"b", half}},
+       convertLines({"a", "b"}) + "TAVU : Cnf_file is too long! : b\r\n"},
   };
   for (const auto& c : cases) {
     const RunResult result = runWith(c.args, c.files);

@@ -5,7 +5,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 set(expected
-  bin/tavu
+  bin/tavu${EXE_SUFFIX}
   share/man/man1/tavu.1
   share/doc/tavu/README.md
   share/doc/tavu/LICENSE
@@ -20,7 +20,7 @@ list(SORT wanted)
 if(NOT installed STREQUAL wanted)
   message(FATAL_ERROR "installed tree differs:\n  got:  ${installed}\n  want: ${wanted}")
 endif()
-execute_process(COMMAND ${PREFIX}/bin/tavu RESULT_VARIABLE status OUTPUT_VARIABLE usage)
+execute_process(COMMAND ${EMULATOR} ${PREFIX}/bin/tavu${EXE_SUFFIX} RESULT_VARIABLE status OUTPUT_VARIABLE usage)
 if(NOT status EQUAL 2 OR NOT usage MATCHES "^TAVU Version 1.00")
   message(FATAL_ERROR "installed tavu does not run: ${status} ${usage}")
 endif()

@@ -37,7 +37,10 @@ TEST(SetLine, WritesBackInRegeneratedForm) {
       {"$5\t3,4", "$5 3,4"},
       {"$0 1,2 * ;x", "$0 1,2;x"},
       {"$0 1,2*3,4", "$0 1,2 * 3,4"},
-      {"$0 1,2\x81\x40" "3,4", "$0 1,2\x81\x40" "3,4"},
+      {"$0 1,2\x81\x40"
+       "3,4",
+       "$0 1,2\x81\x40"
+       "3,4"},
       {"$0 65536,0 5,5", "$0 * 5,5"},
       {"$70000", "$4464"},
   };
@@ -54,9 +57,9 @@ TEST(SetLine, NegativeValuesReadBackAsWritten) {
       {"$0 -32768,-1", "$0 -32768,-1"},
       {"$0 -40000,1", "$0 25536,1"},
       {"$0 1,-0 -0,2", "$0 1,0 0,2"},
-      {"$0 1,2 - 3,4", "$0 1,2- 3,4"},    // a "-" with no digit behind it ends the entries
+      {"$0 1,2 - 3,4", "$0 1,2- 3,4"},  // a "-" with no digit behind it ends the entries
       {"$0 1,2 --3,4", "$0 1,2--3,4"},
-      {"$0 5--3", "$0 5,-3"},            // the separator goes, then the second value's sign
+      {"$0 5--3", "$0 5,-3"},  // the separator goes, then the second value's sign
   };
   for (const auto& [read, expected] : cases) EXPECT_EQ(rewritten(read), expected + "\r\n") << read;
 

@@ -42,8 +42,15 @@ TEST(SimpleRecords, WriteBackInNormalisedForm) {
       {kFull, false, "#123456 x.cel", "#12345\t6 x.cel"},
       {kFull, false, "#a.cel", "#0\ta.cel "},
       {kFull, false, "#1.65536 a.cel *65536", "#1\ta.cel "},
-      {kFull, false, "#3\x81\x40" "a.cel\x81\x40*2\x81\x40;c", "#3\ta.cel\t*2 ;c"},
-      {kFull, false, "#3 ab\x83\x41" "c.cel *2", "#3\tab \x83\x41" "c.cel *2"},
+      {kFull, false,
+       "#3\x81\x40"
+       "a.cel\x81\x40*2\x81\x40;c",
+       "#3\ta.cel\t*2 ;c"},
+      {kFull, false,
+       "#3 ab\x83\x41"
+       "c.cel *2",
+       "#3\tab \x83\x41"
+       "c.cel *2"},
       {kOnly, false, "#00042x.cel", "#42x.cel"},
       {kFull, false, "%face.kcf", "%face.kcf"},
       {kFull, false, "% face.kcf", "% face.kcf"},
@@ -75,12 +82,12 @@ TEST(LineKinds, FirstByteDecidesKindAndUnknownLinesComeBackUnchanged) {
     bool unrecognised;
   };
   const Case cases[] = {
-      {"#1 a.cel", LineKind::kCell, false},   {"%a.kcf", LineKind::kKcf, false},
-      {"$0 1,2", LineKind::kSet, false},      {"=1", LineKind::kMemory, false},
-      {"(1,2)", LineKind::kSize, false},      {"[3", LineKind::kBkgndColor, false},
+      {"#1 a.cel", LineKind::kCell, false},        {"%a.kcf", LineKind::kKcf, false},
+      {"$0 1,2", LineKind::kSet, false},           {"=1", LineKind::kMemory, false},
+      {"(1,2)", LineKind::kSize, false},           {"[3", LineKind::kBkgndColor, false},
       {"; any # text", LineKind::kComment, false}, {"", LineKind::kComment, true},
       {"\x82\xa0 kana", LineKind::kComment, true}, {"7 digits", LineKind::kComment, true},
-      {" space", LineKind::kComment, true},    {std::string("\0x", 2), LineKind::kComment, true},
+      {" space", LineKind::kComment, true},        {std::string("\0x", 2), LineKind::kComment, true},
   };
   for (const auto& c : cases) {
     const LINE line(c.text, RunOptions{});

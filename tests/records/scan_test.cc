@@ -16,8 +16,18 @@ struct ScanCase {
 
 TEST(ScanNumber, ReadsAtMostFiveDigitsAndNoSign) {
   const ScanCase cases[] = {
-      {"123456", 12345, "6"}, {"-5", 0, "-5"},   {" 5", 0, " 5"}, {"", 0, ""},
-      {"0007x", 7, "x"},      {"99999", 99999, ""}, {"12abc", 12, "abc"}, {"\xb3" "1", 0, "\xb3" "1"},
+      {"123456", 12345, "6"},
+      {"-5", 0, "-5"},
+      {" 5", 0, " 5"},
+      {"", 0, ""},
+      {"0007x", 7, "x"},
+      {"99999", 99999, ""},
+      {"12abc", 12, "abc"},
+      {"\xb3"
+       "1",
+       0,
+       "\xb3"
+       "1"},
   };
   for (const auto& c : cases) {
     std::string_view text = c.text;
@@ -28,8 +38,8 @@ TEST(ScanNumber, ReadsAtMostFiveDigitsAndNoSign) {
 
 TEST(ScanName, StopsAtTheFirstByteThatIsNoNameCharacter) {
   const std::pair<std::string, std::string> cases[] = {
-      {"face.cel rest", "face.cel"}, {"a-b.cel", "a"},     {"A_z~9.x*3", "A_z~9.x"},
-      {"\x83\x41.cel", ""},          {" a", ""},           {std::string("ab\0c", 4), "ab"},
+      {"face.cel rest", "face.cel"}, {"a-b.cel", "a"}, {"A_z~9.x*3", "A_z~9.x"},
+      {"\x83\x41.cel", ""},          {" a", ""},       {std::string("ab\0c", 4), "ab"},
   };
   for (const auto& [input, name] : cases) {
     std::string_view text = input;
@@ -63,8 +73,14 @@ TEST(SkipWhite, BudgetLimitsBytesButTakesFullWidthSpaceWhole) {
 
 TEST(DecimalWidth, CountsTheMinusSignAndTheSmallestValue) {
   const std::pair<std::int32_t, int> cases[] = {
-      {0, 1}, {9, 1}, {10, 2}, {99999, 5}, {-1, 2}, {-10, 3},
-      {std::numeric_limits<std::int32_t>::max(), 10}, {std::numeric_limits<std::int32_t>::min(), 11},
+      {0, 1},
+      {9, 1},
+      {10, 2},
+      {99999, 5},
+      {-1, 2},
+      {-10, 3},
+      {std::numeric_limits<std::int32_t>::max(), 10},
+      {std::numeric_limits<std::int32_t>::min(), 11},
   };
   for (const auto& [value, width] : cases) EXPECT_EQ(decimalWidth(value), width) << value;
 }

@@ -1,11 +1,16 @@
 #include "support/process.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -18,8 +23,9 @@ ScratchDir::ScratchDir() {
   std::random_device random;
   const auto base = std::filesystem::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto candidate = base / ("tavu-test-" + std::to_string(::getpid()) + "-" +
-                                   std::to_string(counter++) + "-" + std::to_string(random()));
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const auto candidate = base / ("tavu-test-" + std::to_string(now) + "-" + std::to_string(counter++) +
+                                   "-" + std::to_string(random()));
     if (std::filesystem::create_directory(candidate)) {
       path_ = candidate;
       return;
@@ -43,6 +49,78 @@ std::string readFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
+
+#ifdef _WIN32
+
+namespace {
+
+// Paths that CMake hands over as Unix paths (a build under wine) live on drive Z:.
+std::string nativePath(const std::string& path) {
+  return !path.empty() && path.front() == '/' ? "Z:" + path : path;
+}
+
+// One argument quoted as the C runtime splits a command line.
+std::string quoted(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (const char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');
+  return out + "\"";
+}
+
+HANDLE openForChild(const std::string& path, bool write) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& dir, const ProcessOptions& options) {
+  ScratchDir capture;
+  const auto outPath = options.stdoutPath.empty() ? (capture.path() / "stdout").string() : options.stdoutPath;
+  const auto errPath = (capture.path() / "stderr").string();
+  std::string commandLine = quoted(nativePath(program));
+  for (const auto& arg : args) commandLine += " " + quoted(arg);
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = openForChild("NUL", false);
+  startup.hStdOutput = openForChild(outPath, true);
+  startup.hStdError = openForChild(errPath, true);
+  PROCESS_INFORMATION child{};
+  const std::string workDir = nativePath(dir.string());
+  const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      workDir.c_str(), &startup, &child);
+  CloseHandle(startup.hStdInput);
+  CloseHandle(startup.hStdOutput);
+  CloseHandle(startup.hStdError);
+  if (!started) throw std::runtime_error("cannot start " + program);
+  WaitForSingleObject(child.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(child.hProcess, &code);
+  CloseHandle(child.hProcess);
+  CloseHandle(child.hThread);
+
+  ProcessResult result;
+  result.status = static_cast<int>(code);
+  if (options.stdoutPath.empty()) result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  return result;
+}
+
+#else
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::filesystem::path& dir, const ProcessOptions& options) {
@@ -83,5 +161,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   result.err = readFile(errPath);
   return result;
 }
+
+#endif
 
 }  // namespace tavu::test

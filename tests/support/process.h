@@ -31,8 +31,8 @@ struct ProcessResult {
 };
 
 struct ProcessOptions {
-  std::string stdoutPath;              // where standard output goes instead of a capture file
-  std::size_t addressSpaceLimit = 0;   // bytes; 0 for none
+  std::string stdoutPath;             // where standard output goes instead of a capture file
+  std::size_t addressSpaceLimit = 0;  // bytes; 0 for none
 };
 
 std::string readFile(const std::filesystem::path& path);
