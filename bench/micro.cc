@@ -83,10 +83,10 @@ void write(benchmark::State& state, std::string (*input)(std::int64_t)) {
 }
 
 void lines(benchmark::internal::Benchmark* b) {
-  b->RangeMultiplier(2)->Range(64, 2046)->Complexity(benchmark::oAuto)->Unit(benchmark::kMicrosecond);
+  b->RangeMultiplier(2)->Range(64, 2046)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 }
 void pairs(benchmark::internal::Benchmark* b) {
-  b->RangeMultiplier(4)->Range(1024, 262144)->Complexity(benchmark::oAuto)->Unit(benchmark::kMicrosecond);
+  b->RangeMultiplier(4)->Range(1024, 262144)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "convert/renumber.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
+#include <iterator>
 #include <vector>
 
 namespace tavu {
@@ -37,35 +40,82 @@ bool inRange(std::int32_t key, std::int32_t low, std::int32_t count) {
 // What moving every cell number to its temporary number and then to its final one leaves in a
 // table: under each new number the old pair of the number that received it, under every other
 // cell number nothing; other keys stay, but for the new and the temporary numbers themselves.
-void rekeyTable(DSET& table, const CellNumbering& numbering, std::int32_t first) {
-  const auto count = static_cast<std::int32_t>(numbering.firstLines.size());
-  std::vector<SetPair> moved(static_cast<std::size_t>(count));
-  std::vector<SetPair> kept;
-  kept.reserve(table.pairs().size());
-  for (const SetPair& pair : table.pairs()) {
-    const bool cellKey = pair.key < static_cast<std::int32_t>(numbering.rankOf.size()) &&
-                         numbering.rankOf[static_cast<std::size_t>(pair.key)] >= 0;
-    if (cellKey) {
-      const std::int32_t rank = numbering.rankOf[static_cast<std::size_t>(pair.key)];
-      moved[static_cast<std::size_t>(rank)] = {first + rank, pair.first, pair.second};
-    } else if (!inRange(pair.key, first, count) && !inRange(pair.key, kTemporaryBase, count)) {
-      kept.push_back(pair);
+class TableRekeyer {
+ public:
+  TableRekeyer(const CellNumbering& numbering, std::int32_t first)
+      : numbering_(numbering),
+        first_(first),
+        count_(static_cast<std::int32_t>(numbering.firstLines.size())) {}
+
+  void rekey(DSET& table) {
+    kept_.clear();
+    moved_.clear();
+    for (const SetPair& pair : table.pairs()) {
+      const std::int32_t rank = rankOf(pair.key);
+      if (rank >= 0) {
+        moved_.push_back({first_ + rank, pair.first, pair.second});
+      } else if (!inRange(pair.key, first_, count_) && !inRange(pair.key, kTemporaryBase, count_)) {
+        kept_.push_back(pair);
+      }
+    }
+    sortMoved();
+    // Both runs are in key order and the moved keys are disjoint from the kept ones.
+    std::vector<SetPair> result;
+    result.reserve(kept_.size() + moved_.size());
+    std::merge(kept_.begin(), kept_.end(), moved_.begin(), moved_.end(), std::back_inserter(result),
+               [](const SetPair& a, const SetPair& b) { return a.key < b.key; });
+    table.replacePairs(std::move(result));
+  }
+
+ private:
+  std::int32_t rankOf(std::int32_t key) const {
+    const auto& rankOf = numbering_.rankOf;
+    return key >= 0 && key < static_cast<std::int32_t>(rankOf.size()) ? rankOf[static_cast<std::size_t>(key)]
+                                                                      : -1;
+  }
+
+  // Into the order of the new numbers, at a cost within a small multiple of the table's own
+  // size: a table that moves a quarter of the numbers or more goes through a slot for every new
+  // number; a smaller one through two counting passes over six-bit digits of the rank (a
+  // document has at most kMaxLines cells, so twelve bits cover every rank).
+  void sortMoved() {
+    if (moved_.size() * 4 >= static_cast<std::size_t>(count_)) {
+      byRank_.resize(static_cast<std::size_t>(count_));
+      for (const SetPair& pair : moved_) byRank_[static_cast<std::size_t>(pair.key - first_)] = pair;
+      moved_.clear();
+      for (SetPair& pair : byRank_) {
+        // A slot still (0, 0) received no pair.
+        if (pair.first != 0 || pair.second != 0) moved_.push_back(pair);
+        pair = SetPair{};
+      }
+      return;
+    }
+    static_assert(kMaxLines <= 1 << (2 * kRadixBits));
+    for (const int shift : {0, kRadixBits}) {
+      std::array<std::uint32_t, kBuckets + 1> start{};
+      for (const SetPair& pair : moved_) ++start[digitOf(pair, shift) + 1];
+      for (std::size_t i = 1; i <= kBuckets; ++i) start[i] += start[i - 1];
+      scratch_.resize(moved_.size());
+      for (const SetPair& pair : moved_) scratch_[start[digitOf(pair, shift)]++] = pair;
+      moved_.swap(scratch_);
     }
   }
 
-  // Both runs are in key order and the moved keys are disjoint from the kept ones.
-  std::vector<SetPair> result;
-  result.reserve(kept.size() + moved.size());
-  auto next = kept.begin();
-  for (std::int32_t rank = 0; rank < count; ++rank) {
-    const SetPair& pair = moved[static_cast<std::size_t>(rank)];
-    if (pair.first == 0 && pair.second == 0) continue;
-    while (next != kept.end() && next->key < pair.key) result.push_back(*next++);
-    result.push_back(pair);
+  static constexpr int kRadixBits = 6;
+  static constexpr std::size_t kBuckets = std::size_t{1} << kRadixBits;
+
+  std::size_t digitOf(const SetPair& pair, int shift) const {
+    return static_cast<std::size_t>(pair.key - first_) >> shift & (kBuckets - 1);
   }
-  result.insert(result.end(), next, kept.end());
-  table.replacePairs(std::move(result));
-}
+
+  const CellNumbering& numbering_;
+  std::int32_t first_;
+  std::int32_t count_;
+  std::vector<SetPair> kept_;
+  std::vector<SetPair> moved_;
+  std::vector<SetPair> scratch_;
+  std::vector<SetPair> byRank_;  // every slot (0, 0) between tables
+};
 
 }  // namespace
 
@@ -90,8 +140,9 @@ bool renumber(CNF& document, std::int32_t first, ProgressBar& bar) {
   for (const std::int16_t i : numbering.firstLines) bar.progress(lines + i, 0);
 
   if (count > 0) {
+    TableRekeyer rekeyer(numbering, first);
     for (const auto& line : document.lines) {
-      if (line->kind == LineKind::kSet) rekeyTable(line->record<DSET>(), numbering, first);
+      if (line->kind == LineKind::kSet) rekeyer.rekey(line->record<DSET>());
     }
   }
   bar.progress(2 * lines + 1, 0);

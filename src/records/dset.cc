@@ -4,8 +4,10 @@
 #include <array>
 #include <bit>
 #include <cassert>
+#include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "records/scan.h"
@@ -20,7 +22,7 @@ bool keyLess(const SetPair& pair, std::int32_t key) { return pair.key < key; }
 
 // The digits at p, at most five of them, as a number. Plain loops and, on little-endian
 // machines, eight bytes at a time: a table line can hold a million values.
-inline std::int32_t readDigits(const char*& p, const char* end) {
+[[gnu::always_inline]] inline std::int32_t readDigits(const char*& p, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
     if (end - p >= 8) {
       std::uint64_t chunk;
@@ -48,7 +50,7 @@ inline std::int32_t readDigits(const char*& p, const char* end) {
 }
 
 // A pair value: digits, optionally behind one "-" that stands directly before them.
-std::int16_t readValue(const char*& p, const char* end) {
+[[gnu::always_inline]] inline std::int16_t readValue(const char*& p, const char* end) {
   if (end - p >= 2 && p[0] == '-' && isDigit(p[1])) {
     ++p;
     return low16(-readDigits(p, end));
@@ -60,34 +62,37 @@ bool startsPair(const char* p, const char* end) {
   return isDigit(*p) || (end - p >= 2 && p[0] == '-' && isDigit(p[1]));
 }
 
-// The four digits of every number below 10000, first digit in the lowest byte.
-constexpr auto kFourDigits = [] {
-  std::array<std::uint32_t, 10000> table{};
-  for (std::uint32_t i = 0; i < 10000; ++i) {
-    table[i] =
-        (0x30 + i / 1000) | (0x30 + i / 100 % 10) << 8 | (0x30 + i / 10 % 10) << 16 | (0x30 + i % 10) << 24;
-  }
-  return table;
-}();
+// Every 16-bit value in decimal: the characters in the low bytes, first character lowest,
+// and their count in the top byte. Built once, when the first table is written.
+using DecimalTable = std::array<std::uint64_t, 65536>;
 
-// Writes a 16-bit value in decimal at p and gives the end. Room for 8 bytes is needed.
-char* formatValue(char* p, std::int16_t value) {
-  *p = '-';
-  p += value < 0;
-  const auto u = static_cast<std::uint32_t>(value < 0 ? -value : value);
-  const std::uint32_t high = u / 10000;
-  const std::uint32_t low = u % 10000;
-  *p = static_cast<char>('0' + high);
-  p += high != 0;
-  const int width = high != 0 ? 4 : 1 + (low >= 10) + (low >= 100) + (low >= 1000);
-  std::uint32_t digits = kFourDigits[low];
+const DecimalTable& decimalTable() {
+  static const auto table = [] {
+    auto built = std::make_unique<DecimalTable>();
+    for (std::int32_t value = -32768; value <= 32767; ++value) {
+      char text[12];
+      const auto length = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
+      std::uint64_t entry = static_cast<std::uint64_t>(length) << 56;
+      for (std::size_t i = 0; i < length; ++i) {
+        entry |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+      }
+      (*built)[static_cast<std::uint16_t>(value)] = entry;
+    }
+    return built;
+  }();
+  return *table;
+}
+
+// Writes a 16-bit value in decimal at p and gives the end. Eight bytes of room are needed.
+char* formatValue(const DecimalTable& decimal, char* p, std::int16_t value) {
+  const std::uint64_t entry = decimal[static_cast<std::uint16_t>(value)];
+  const auto length = static_cast<std::size_t>(entry >> 56);
   if constexpr (std::endian::native == std::endian::little) {
-    digits >>= 8 * (4 - width);
-    std::memcpy(p, &digits, 4);
+    std::memcpy(p, &entry, 8);
   } else {
-    for (int i = 0; i < width; ++i) p[i] = static_cast<char>(digits >> (8 * (4 - width + i)));
+    for (std::size_t i = 0; i < length; ++i) p[i] = static_cast<char>(entry >> (8 * i));
   }
-  return p + width;
+  return p + length;
 }
 
 }  // namespace
@@ -181,8 +186,8 @@ void DSET::write(std::ostream& out) const {
   char block[4096];
   char* used = block;
   // Widest piece: a line break, a space, two values of -32768 and the comma; the value
-  // formatter may store up to three bytes past the end of a value.
-  constexpr std::ptrdiff_t kWidestPiece = 2 + 14 + 3;
+  // formatter stores eight bytes whatever the value's length.
+  constexpr std::ptrdiff_t kWidestPiece = 2 + 14 + 8;
   const auto room = [&] {
     if (block + sizeof block - used < kWidestPiece) {
       out.write(block, used - block);
@@ -207,9 +212,10 @@ void DSET::write(std::ostream& out) const {
     used = end;
   };
 
+  const DecimalTable& decimal = decimalTable();
   char* p = room();
   *p = '$';
-  piece(p, formatValue(p + 1, setNumber));
+  piece(p, formatValue(decimal, p + 1, setNumber));
   std::int32_t key = 0;
   for (const SetPair& pair : pairs_) {
     for (; key < pair.key; ++key) {
@@ -220,9 +226,9 @@ void DSET::write(std::ostream& out) const {
     }
     p = room();
     *p = ' ';
-    char* comma = formatValue(p + 1, pair.first);
+    char* comma = formatValue(decimal, p + 1, pair.first);
     *comma = ',';
-    piece(p, formatValue(comma + 1, pair.second));
+    piece(p, formatValue(decimal, comma + 1, pair.second));
     ++key;
   }
   out.write(block, used - block);
