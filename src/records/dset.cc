@@ -20,6 +20,29 @@ bool isNoPair(std::int16_t first, std::int16_t second) { return first == 0 && se
 
 bool keyLess(const SetPair& pair, std::int32_t key) { return pair.key < key; }
 
+constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+
+// For eight bytes already xored with kZeros: the high bit of every byte that was no digit.
+[[gnu::always_inline]] inline std::uint64_t nonDigitBits(std::uint64_t t) {
+  return (((t & 0x7f7f7f7f7f7f7f7fULL) + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
+}
+
+// The number of leading digit bytes, at most five.
+[[gnu::always_inline]] inline int leadingDigits(std::uint64_t nonDigits) {
+  const int digits = nonDigits == 0 ? 8 : std::countr_zero(nonDigits) / 8;
+  return digits > 5 ? 5 : digits;
+}
+
+// The value of the first 1 to 5 digit bytes of t (xored with kZeros): they move to the top
+// bytes, behind leading zeros, and fold pairwise.
+[[gnu::always_inline]] inline std::int32_t digitsValue(std::uint64_t t, int digits) {
+  std::uint64_t v = t << (8 * (8 - digits));
+  v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ffULL;
+  v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffffULL;
+  v = (v * 10000 + (v >> 32)) & 0x00000000ffffffffULL;
+  return static_cast<std::int32_t>(v);
+}
+
 // The digits at p, at most five of them, as a number. Plain loops and, on little-endian
 // machines, eight bytes at a time: a table line can hold a million values.
 [[gnu::always_inline]] inline std::int32_t readDigits(const char*& p, const char* end) {
@@ -27,26 +50,47 @@ bool keyLess(const SetPair& pair, std::int32_t key) { return pair.key < key; }
     if (end - p >= 8) {
       std::uint64_t chunk;
       std::memcpy(&chunk, p, 8);
-      // Digit bytes become 0 to 9; every other byte keeps or gets its high bit below.
-      const std::uint64_t t = chunk ^ 0x3030303030303030ULL;
-      const std::uint64_t nonDigit =
-          (((t & 0x7f7f7f7f7f7f7f7fULL) + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
-      int digits = nonDigit == 0 ? 8 : std::countr_zero(nonDigit) / 8;
-      if (digits > 5) digits = 5;
+      const std::uint64_t t = chunk ^ kZeros;
+      const int digits = leadingDigits(nonDigitBits(t));
       if (digits == 0) return 0;
       p += digits;
-      // Move the digits to the top bytes, leaving leading zeros, and fold them pairwise.
-      std::uint64_t v = t << (8 * (8 - digits));
-      v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ffULL;
-      v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffffULL;
-      v = (v * 10000 + (v >> 32)) & 0x00000000ffffffffULL;
-      return static_cast<std::int32_t>(v);
+      return digitsValue(t, digits);
     }
   }
   const char* const limit = end - p > 5 ? p + 5 : end;
   std::int32_t value = 0;
   while (p < limit && isDigit(*p)) value = value * 10 + (*p++ - '0');
   return value;
+}
+
+// A whole pair entry that begins with a digit, its separator and its second value read from one
+// sixteen-byte window. False, with nothing read, where the window does not reach or the second
+// value has a sign; the byte-by-byte reading takes those.
+[[gnu::always_inline]] inline bool readPairAtOnce(const char*& p, const char* end, std::int16_t& first,
+                                                  std::int16_t& second) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (end - p < 16) return false;
+    std::uint64_t low;
+    std::uint64_t high;
+    std::memcpy(&low, p, 8);
+    std::memcpy(&high, p + 8, 8);
+    const std::uint64_t tLow = low ^ kZeros;
+    const std::uint64_t tHigh = high ^ kZeros;
+    const std::uint64_t nLow = nonDigitBits(tLow);
+    const int firstDigits = leadingDigits(nLow);
+    // The separator is the byte behind the first value, whatever it is.
+    const int start = firstDigits + 1;
+    const std::uint64_t tSecond = tLow >> (8 * start) | tHigh << (64 - 8 * start);
+    if ((tSecond & 0xff) == ('-' ^ 0x30)) return false;
+    const std::uint64_t nSecond = nLow >> (8 * start) | nonDigitBits(tHigh) << (64 - 8 * start);
+    const int secondDigits = leadingDigits(nSecond);
+    first = low16(digitsValue(tLow, firstDigits));
+    second = secondDigits == 0 ? std::int16_t{0} : low16(digitsValue(tSecond, secondDigits));
+    p += start + secondDigits;
+    return true;
+  } else {
+    return false;
+  }
 }
 
 // A pair value: digits, optionally behind one "-" that stands directly before them.
@@ -116,10 +160,14 @@ DSET::DSET(std::string_view& text) {
     } else if (startsPair(p, end)) {
       // Object numbers are 32-bit; a line with more entries keeps the rest as tail text.
       if (entry > std::numeric_limits<std::int32_t>::max()) break;
-      const std::int16_t first = readValue(p, end);
-      // Exactly one separator byte goes, whatever it is.
-      if (p < end) ++p;
-      const std::int16_t second = readValue(p, end);
+      std::int16_t first = 0;
+      std::int16_t second = 0;
+      if (c == '-' || !readPairAtOnce(p, end, first, second)) {
+        first = readValue(p, end);
+        // Exactly one separator byte goes, whatever it is.
+        if (p < end) ++p;
+        second = readValue(p, end);
+      }
       // Keys grow with the entries, so the table stays sorted by appending.
       if (!isNoPair(first, second)) pairs_.push_back({static_cast<std::int32_t>(entry), first, second});
       ++entry;
