@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 
 #include "records/line.h"
@@ -133,6 +134,72 @@ TEST(SetTable, MergeIntoOverlaysSourcePairsOnTarget) {
   source.mergeInto(target);
   EXPECT_EQ(writtenTable(target), "$2 1,1 8,8 3,3 * 5,5 * 6,6");
   EXPECT_EQ(writtenTable(source), "$1 1,1 * 3,3 * 5,5");
+}
+
+// A "$" line read one byte at a time, as plainly as the syntax can be said.
+struct PlainTable {
+  std::int16_t setNumber = 0;
+  std::vector<SetPair> pairs;
+  std::string rest;
+};
+
+PlainTable plainlyRead(std::string_view text) {
+  const auto isDigitAt = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+  const auto value = [&]() {
+    const bool negative = !text.empty() && text[0] == '-' && isDigitAt(1);
+    if (negative) text.remove_prefix(1);
+    std::int32_t v = 0;
+    for (int digits = 0; digits < 5 && isDigitAt(0); ++digits) {
+      v = v * 10 + (text[0] - '0');
+      text.remove_prefix(1);
+    }
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(negative ? -v : v));
+  };
+  PlainTable table;
+  text.remove_prefix(1);
+  table.setNumber = value();
+  std::int32_t entry = 0;
+  while (!text.empty()) {
+    const char c = text[0];
+    if (c == ' ' || c == '\t') {
+      text.remove_prefix(1);
+    } else if (c == '*') {
+      text.remove_prefix(1);
+      ++entry;
+    } else if (isDigitAt(0) || (c == '-' && isDigitAt(1))) {
+      const std::int16_t first = value();
+      if (!text.empty()) text.remove_prefix(1);
+      const std::int16_t second = value();
+      if (first != 0 || second != 0) table.pairs.push_back({entry, first, second});
+      ++entry;
+    } else {
+      break;
+    }
+  }
+  table.rest = text;
+  return table;
+}
+
+TEST(SetLine, ReadsGeneratedLinesAsThePlainReadingDoes) {
+  std::mt19937 random(99);
+  const std::string pieces[] = {" ",     "\t",     "*",        ",",     "-", "0",        "7", "12", "32767",
+                                "65535", "123456", "99999999", "4,-2 ", "a", "\x81\x40", ";", "--", "5-"};
+  for (int round = 0; round < 3000; ++round) {
+    std::string line = "$";
+    const int count = static_cast<int>(random() % 60);
+    for (int i = 0; i < count; ++i) line += pieces[random() % std::size(pieces)];
+    std::string_view view = line;
+    const DSET table(view);
+    const PlainTable expected = plainlyRead(line);
+    ASSERT_EQ(table.setNumber, expected.setNumber) << line;
+    ASSERT_EQ(view, expected.rest) << line;
+    ASSERT_EQ(table.pairs().size(), expected.pairs.size()) << line;
+    for (std::size_t i = 0; i < expected.pairs.size(); ++i) {
+      ASSERT_EQ(table.pairs()[i].key, expected.pairs[i].key) << line;
+      ASSERT_EQ(table.pairs()[i].first, expected.pairs[i].first) << line;
+      ASSERT_EQ(table.pairs()[i].second, expected.pairs[i].second) << line;
+    }
+  }
 }
 
 TEST(SetTable, CopyIsIndependent) {
