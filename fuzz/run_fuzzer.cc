@@ -17,13 +17,6 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-const std::string kUsageText =
-    "TAVU Version 1.00 renumbers and merges .cnf files\r\n"
-    "usage : TAVU [option(s)] filename(s)\r\n"
-    "option /Sn n= first object number\r\n"
-    "       /O  Only object number\r\n"
-    "       /N  Not change\r\n";
-
 }  // namespace
 
 // The input is: a line of arguments separated by spaces, then the files, separated by the
@@ -60,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = tavu::run(args, source, out, err);
   check(status == 0 || status == 1 || status == 2);
   if (status == 1) check(out.str().empty());
-  if (status == 2) check(out.str() == kUsageText && err.str().empty());
+  if (status == 2) check(out.str() == tavu::kUsageText && err.str().empty());
   if (status == 0) check(!out.str().empty());
   return 0;
 }

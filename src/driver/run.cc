@@ -16,13 +16,6 @@ namespace tavu {
 
 namespace {
 
-constexpr std::string_view kUsageText =
-    "TAVU Version 1.00 renumbers and merges .cnf files\r\n"
-    "usage : TAVU [option(s)] filename(s)\r\n"
-    "option /Sn n= first object number\r\n"
-    "       /O  Only object number\r\n"
-    "       /N  Not change\r\n";
-
 void printUsage(std::ostream& out) { out << kUsageText << std::flush; }
 
 void report(std::ostream& err, std::string_view message, const std::string& fileName) {

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/reader.h"
@@ -16,6 +17,14 @@ enum ExitStatus : int {
   kUsage = 2,    // the usage text was shown
   kOutOfMemory = 3,
 };
+
+// What a refused command line shows on standard output.
+inline constexpr std::string_view kUsageText =
+    "TAVU Version 1.00 renumbers and merges .cnf files\r\n"
+    "usage : TAVU [option(s)] filename(s)\r\n"
+    "option /Sn n= first object number\r\n"
+    "       /O  Only object number\r\n"
+    "       /N  Not change\r\n";
 
 // args are the arguments behind the program's name. Everything for standard output goes to out
 // and everything for standard error to err; err is made to flush out before each write of its

@@ -2,16 +2,18 @@
 // and status, and none crashes or writes a damaged document while reporting success.
 #include <gtest/gtest.h>
 
+#include "support/expected.h"
 #include "support/process.h"
 
 namespace tavu {
 namespace {
 
+using test::kBar;
+using test::kUsageText;
+
 using test::ProcessResult;
 using test::runProcess;
 using test::ScratchDir;
-
-const std::string kBar = std::string(79, 'o') + "\r\n";
 
 std::string repeated(const std::string& line, int count) {
   std::string out;

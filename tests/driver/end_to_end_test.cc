@@ -2,22 +2,18 @@
 // standard error and the exit status exactly.
 #include <gtest/gtest.h>
 
+#include "support/expected.h"
 #include "support/process.h"
 
 namespace tavu {
 namespace {
 
+using test::kBar;
+using test::kUsageText;
+
 using test::ProcessResult;
 using test::runProcess;
 using test::ScratchDir;
-
-const std::string kBar = std::string(79, 'o') + "\r\n";
-const std::string kUsageText =
-    "TAVU Version 1.00 renumbers and merges .cnf files\r\n"
-    "usage : TAVU [option(s)] filename(s)\r\n"
-    "option /Sn n= first object number\r\n"
-    "       /O  Only object number\r\n"
-    "       /N  Not change\r\n";
 
 ProcessResult tavu(const ScratchDir& dir, const std::vector<std::string>& args) {
   return runProcess(TAVU_EXECUTABLE, args, dir.path());

@@ -6,8 +6,13 @@
 #include <map>
 #include <sstream>
 
+#include "support/expected.h"
+
 namespace tavu {
 namespace {
+
+using test::kBar;
+using test::kUsageText;
 
 struct RunResult {
   int status;
@@ -27,14 +32,6 @@ RunResult runWith(const std::vector<std::string>& args, const Files& files) {
   const int status = run(args, source, out, err);
   return {status, out.str(), err.str()};
 }
-
-const std::string kBar = std::string(79, 'o') + "\r\n";
-const std::string kUsageText =
-    "TAVU Version 1.00 renumbers and merges .cnf files\r\n"
-    "usage : TAVU [option(s)] filename(s)\r\n"
-    "option /Sn n= first object number\r\n"
-    "       /O  Only object number\r\n"
-    "       /N  Not change\r\n";
 
 std::string cells(int count) {
   std::string bytes;
