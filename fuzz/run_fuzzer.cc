@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 4;
   }
 
-  const tavu::FileSource source = [&](const std::string& name) -> std::optional<std::string> {
+  const tavu::FileSource source = [&](const std::string& name) -> std::optional<tavu::ByteReader> {
     const auto it = files.find(name);
     if (it == files.end()) return std::nullopt;
-    return it->second;
+    return tavu::readerOf(it->second);
   };
   std::ostringstream out, err;
   const int status = tavu::run(args, source, out, err);

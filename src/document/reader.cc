@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <string_view>
+#include <memory>
+#include <vector>
 
 #include "records/scan.h"
 
@@ -14,64 +14,98 @@ namespace {
 
 bool isLineSpace(char c) { return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' '; }
 
-// Walks the bytes of a file, one logical line at a time.
-class LineCursor {
+// Walks a file in text mode, a piece at a time: a Ctrl-Z byte ends it, and every CR is dropped
+// wherever it stands.
+class TextCursor {
  public:
-  explicit LineCursor(std::string_view bytes) : bytes_(bytes) {}
+  explicit TextCursor(const ByteReader& file) : file_(file), piece_(1 << 16) {}
 
-  // The next logical line, valid until the next call; empty at the end of the input.
-  std::string_view logicalLine() {
-    while (pos_ < bytes_.size() && isLineSpace(bytes_[pos_])) ++pos_;
-    const std::string_view line = physicalLine();
-    if (line.empty() || line.front() != '$' || !continues()) return line;
-    joined_.assign(line);
-    // A continuation line begins with a space and holds something besides white space. One
-    // that holds only white space ends the table and is skipped like any blank line.
-    while (continues()) {
-      std::string_view next = physicalLine();
-      const auto content =
-          static_cast<std::size_t>(std::find_if_not(next.begin(), next.end(), isLineSpace) - next.begin());
-      if (content == next.size()) break;
-      next.remove_prefix(content);
-      joined_ += ' ';
-      joined_ += next;
+  // The next byte, or -1 at the end.
+  int peek() {
+    while (true) {
+      if (pos_ == size_ && !fill()) return -1;
+      if (piece_[pos_] != '\r') return static_cast<unsigned char>(piece_[pos_]);
+      ++pos_;
     }
-    return joined_;
+  }
+
+  void skip() { ++pos_; }
+
+  // Appends the bytes up to the next line feed, which is consumed and not appended.
+  void appendPhysicalLine(std::string& out) {
+    while (pos_ < size_ || fill()) {
+      const char* const begin = piece_.data() + pos_;
+      const auto* lineFeed = static_cast<const char*>(std::memchr(begin, '\n', size_ - pos_));
+      const char* const end = lineFeed != nullptr ? lineFeed : piece_.data() + size_;
+      appendWithoutCarriageReturns(out, begin, end);
+      pos_ = static_cast<std::size_t>(end - piece_.data());
+      if (lineFeed != nullptr) {
+        ++pos_;
+        return;
+      }
+    }
   }
 
  private:
-  // The bytes up to the next line feed, which is consumed and not returned.
-  std::string_view physicalLine() {
-    const std::size_t end = std::min(bytes_.find('\n', pos_), bytes_.size());
-    const std::string_view line = bytes_.substr(pos_, end - pos_);
-    pos_ = end < bytes_.size() ? end + 1 : end;
-    return line;
+  bool fill() {
+    if (ended_) return false;
+    pos_ = 0;
+    size_ = file_(piece_.data(), piece_.size());
+    const auto* stop = static_cast<const char*>(std::memchr(piece_.data(), '\x1a', size_));
+    if (stop != nullptr) {
+      size_ = static_cast<std::size_t>(stop - piece_.data());
+      ended_ = true;
+    }
+    if (size_ == 0) ended_ = true;
+    return size_ > 0;
   }
 
-  bool continues() const { return pos_ < bytes_.size() && bytes_[pos_] == ' '; }
+  static void appendWithoutCarriageReturns(std::string& out, const char* begin, const char* end) {
+    while (begin < end) {
+      const auto* cr =
+          static_cast<const char*>(std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)));
+      const char* const stop = cr != nullptr ? cr : end;
+      out.append(begin, stop);
+      begin = cr != nullptr ? cr + 1 : end;
+    }
+  }
 
-  std::string_view bytes_;
+  const ByteReader& file_;
+  std::vector<char> piece_;
   std::size_t pos_ = 0;
-  std::string joined_;
+  std::size_t size_ = 0;
+  bool ended_ = false;
 };
 
-// CRs stand mostly at line ends, so the runs between them are moved whole.
-void dropCarriageReturns(std::string& bytes) {
-  char* const begin = bytes.data();
-  char* const end = begin + bytes.size();
-  char* from = static_cast<char*>(std::memchr(begin, '\r', bytes.size()));
-  if (from == nullptr) return;
-  char* to = from;
-  while (from < end) {
-    ++from;
-    char* next = static_cast<char*>(std::memchr(from, '\r', static_cast<std::size_t>(end - from)));
-    if (next == nullptr) next = end;
-    std::memmove(to, from, static_cast<std::size_t>(next - from));
-    to += next - from;
-    from = next;
+class LineReader {
+ public:
+  explicit LineReader(const ByteReader& file) : cursor_(file) {}
+
+  // The next logical line, valid until the next call; empty at the end of the input.
+  std::string_view logicalLine() {
+    for (int c = cursor_.peek(); c >= 0 && isLineSpace(static_cast<char>(c)); c = cursor_.peek())
+      cursor_.skip();
+    line_.clear();
+    cursor_.appendPhysicalLine(line_);
+    if (line_.empty() || line_.front() != '$') return line_;
+    // A continuation line begins with a space and holds something besides white space. One
+    // that holds only white space ends the table and is skipped like any blank line.
+    while (cursor_.peek() == ' ') {
+      next_.clear();
+      cursor_.appendPhysicalLine(next_);
+      const auto content = std::find_if_not(next_.begin(), next_.end(), isLineSpace);
+      if (content == next_.end()) break;
+      line_ += ' ';
+      line_.append(content, next_.end());
+    }
+    return line_;
   }
-  bytes.resize(static_cast<std::size_t>(to - begin));
-}
+
+ private:
+  TextCursor cursor_;
+  std::string line_;
+  std::string next_;
+};
 
 void warnUnrecognised(const CNF& document, std::ostream& warnings) {
   warnings << "TAVU : Warning ";
@@ -83,55 +117,47 @@ void warnUnrecognised(const CNF& document, std::ostream& warnings) {
 
 }  // namespace
 
-void readLines(CNF& document, std::string bytes, std::ostream& warnings) {
-  // Files are read in text mode: Ctrl-Z ends the input and every CR is dropped.
-  const std::size_t end = bytes.find('\x1a');
-  if (end != std::string::npos) bytes.resize(end);
-  dropCarriageReturns(bytes);
-
-  LineCursor cursor(bytes);
+void readLines(CNF& document, const ByteReader& file, std::ostream& warnings) {
+  LineReader reader(file);
   while (true) {
-    const std::string_view text = cursor.logicalLine();
+    const std::string_view text = reader.logicalLine();
     if (text.empty()) return;
     if (!document.insertText(text, document.lineCount())) return;
     if (document.lines.back()->unrecognised) warnUnrecognised(document, warnings);
   }
 }
 
+void readLines(CNF& document, std::string_view bytes, std::ostream& warnings) {
+  readLines(document, readerOf(std::string(bytes)), warnings);
+}
+
+ByteReader readerOf(std::string bytes) {
+  return [held = std::make_shared<std::string>(std::move(bytes)), pos = std::size_t{0}](
+             char* buffer, std::size_t capacity) mutable {
+    const std::size_t count = std::min(capacity, held->size() - pos);
+    std::memcpy(buffer, held->data() + pos, count);
+    pos += count;
+    return count;
+  };
+}
+
+std::optional<ByteReader> openFile(const std::string& name) {
+  std::FILE* opened = std::fopen(name.c_str(), "rb");
+  if (opened == nullptr) return std::nullopt;
+  const std::shared_ptr<std::FILE> file(opened, std::fclose);
+  // A read error (a folder, say) ends the file like its end does.
+  return ByteReader(
+      [file](char* buffer, std::size_t capacity) { return std::fread(buffer, 1, capacity, file.get()); });
+}
+
 CNF loadCnf(const std::string& name, const FileSource& files, const RunOptions& options,
             std::ostream& warnings) {
   CNF document(name, options);
-  if (auto bytes = files(name)) readLines(document, std::move(*bytes), warnings);
+  if (auto file = files(name)) readLines(document, *file, warnings);
   if (document.lineCount() == 0) {
-    if (auto bytes = files(name + ".cnf")) readLines(document, std::move(*bytes), warnings);
+    if (auto file = files(name + ".cnf")) readLines(document, *file, warnings);
   }
   return document;
-}
-
-std::optional<std::string> readFileBytes(const std::string& name) {
-  // stdio rather than a stream: a folder opens but fails to read, and that must give no
-  // bytes rather than an exception.
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
-  std::string bytes;
-  // The size is known for a regular file; anything else grows as it is read.
-  std::error_code error;
-  if (std::filesystem::is_regular_file(name, error)) {
-    const auto size = std::filesystem::file_size(name, error);
-    if (!error) bytes.resize(static_cast<std::size_t>(size) + 1);
-  }
-  std::size_t used = 0;
-  while (true) {
-    if (used == bytes.size()) bytes.resize(used + (1 << 16) + used / 2);
-    const std::size_t got = std::fread(bytes.data() + used, 1, bytes.size() - used, file);
-    used += got;
-    if (got == 0) break;
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return std::nullopt;
-  bytes.resize(used);
-  return bytes;
 }
 
 }  // namespace tavu

@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
   std::ostream out(&outBuffer);
   std::ostream err(&errBuffer);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return tavu::run(args, tavu::readFileBytes, out, err);
+  return tavu::run(args, tavu::openFile, out, err);
 }

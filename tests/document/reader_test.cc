@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -19,10 +20,10 @@ struct Loaded {
 };
 
 Loaded load(const std::map<std::string, std::string>& files, const std::string& name) {
-  const FileSource source = [&](const std::string& wanted) -> std::optional<std::string> {
+  const FileSource source = [&](const std::string& wanted) -> std::optional<ByteReader> {
     const auto it = files.find(wanted);
     if (it == files.end()) return std::nullopt;
-    return it->second;
+    return readerOf(it->second);
   };
   std::ostringstream warnings;
   const CNF document = loadCnf(name, source, RunOptions{}, warnings);
@@ -42,10 +43,43 @@ TEST(Reading, LogicalLines) {
       {"$0 1,2\n 5,6 7,8\n", "$0 1,2 5,6 7,8\r\n"},
       {"$0 1,2\n   5,6\n  7,8\n;x\n", "$0 1,2 5,6 7,8\r\n;x\r\n"},
       {";a\n 5,6\n", ";a\r\n5,6\r\n"},
+      {"$0 1,2\r\n\r 3,4\r\n", "$0 1,2 3,4\r\n"},
   };
   for (const auto& [bytes, expected] : cases) {
     const Loaded loaded = read(bytes);
     EXPECT_EQ(loaded.out, expected) << bytes;
+  }
+}
+
+// A file handed over a few bytes at a time, as a slow device may.
+ByteReader dribble(const std::string& bytes, std::size_t piece) {
+  return [bytes, piece, pos = std::size_t{0}](char* buffer, std::size_t capacity) mutable {
+    const std::size_t count = std::min({piece, capacity, bytes.size() - pos});
+    std::copy_n(bytes.data() + pos, count, buffer);
+    pos += count;
+    return count;
+  };
+}
+
+TEST(Reading, PiecesOfAnySizeReadTheSame) {
+  std::string longTable = "$0";
+  for (int i = 0; i < 2000; ++i) longTable += i % 40 == 0 ? "\r\n 1,2" : " 3,4";
+  const std::string files[] = {
+      "  ;a\r\n\r\n$0 1,2\r\n\r 3,4\r\n\t\r\n#1 a.cel *2\r\nxyz\r\n",
+      longTable + "\r\n;after\r\n\x1a;gone\r\n",
+      std::string(";a\0b\r\r\r\n\r\n$", 12),
+  };
+  for (const auto& bytes : files) {
+    CNF whole("a.cnf", RunOptions{});
+    std::ostringstream wholeWarnings;
+    readLines(whole, readerOf(bytes), wholeWarnings);
+    for (const std::size_t piece : {1, 2, 3, 7, 64}) {
+      CNF pieces("a.cnf", RunOptions{});
+      std::ostringstream warnings;
+      readLines(pieces, dribble(bytes, piece), warnings);
+      EXPECT_EQ(written(pieces), written(whole)) << "pieces of " << piece;
+      EXPECT_EQ(warnings.str(), wholeWarnings.str()) << "pieces of " << piece;
+    }
   }
 }
 

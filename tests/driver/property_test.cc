@@ -68,7 +68,7 @@ std::string generatedDocument(std::mt19937& random) {
 }
 
 std::string runOnce(const std::string& bytes) {
-  const FileSource source = [&](const std::string&) -> std::optional<std::string> { return bytes; };
+  const FileSource source = [&](const std::string&) -> std::optional<ByteReader> { return readerOf(bytes); };
   std::ostringstream out, err;
   EXPECT_EQ(run({"in.cnf"}, source, out, err), kWritten);
   return out.str();

@@ -23,10 +23,10 @@ struct RunResult {
 using Files = std::map<std::string, std::string>;
 
 RunResult runWith(const std::vector<std::string>& args, const Files& files) {
-  const FileSource source = [&](const std::string& name) -> std::optional<std::string> {
+  const FileSource source = [&](const std::string& name) -> std::optional<ByteReader> {
     const auto it = files.find(name);
     if (it == files.end()) return std::nullopt;
-    return it->second;
+    return readerOf(it->second);
   };
   std::ostringstream out, err;
   const int status = run(args, source, out, err);
@@ -146,13 +146,13 @@ TEST(Run, FailedWriteIsReported) {
   FullDisk disk;
   std::ostream out(&disk);
   std::ostringstream err;
-  const FileSource source = [](const std::string&) -> std::optional<std::string> { return ";x\n"; };
+  const FileSource source = [](const std::string&) -> std::optional<ByteReader> { return readerOf(";x\n"); };
   EXPECT_EQ(run({"a"}, source, out, err), kRefused);
   EXPECT_EQ(err.str(), "TAVU : Convert ...a\r\n" + kBar + "TAVU : Can't write! : standard output\r\n");
 }
 
 TEST(Run, OutOfMemoryEndsTheRunWithItsMessage) {
-  const FileSource source = [](const std::string&) -> std::optional<std::string> { throw std::bad_alloc(); };
+  const FileSource source = [](const std::string&) -> std::optional<ByteReader> { throw std::bad_alloc(); };
   std::ostringstream out, err;
   EXPECT_EQ(run({"a"}, source, out, err), kOutOfMemory);
   EXPECT_EQ(out.str(), "");
