@@ -135,7 +135,7 @@ ByteReader readerOf(std::string bytes) {
   return [held = std::make_shared<std::string>(std::move(bytes)), pos = std::size_t{0}](
              char* buffer, std::size_t capacity) mutable {
     const std::size_t count = std::min(capacity, held->size() - pos);
-    std::memcpy(buffer, held->data() + pos, count);
+    std::copy_n(held->data() + pos, count, buffer);
     pos += count;
     return count;
   };
