@@ -12,7 +12,6 @@ namespace {
 
 using Lines = std::vector<std::unique_ptr<LINE>>;
 
-std::int32_t countOf(const CNF& document, LineKind kind) { return document.countOfKind(kind); }
 bool hasLine(const CNF& document, LineKind kind) { return document.findOfKind(kind, 0) >= 0; }
 
 }  // namespace
@@ -23,7 +22,7 @@ std::int32_t mergedLineCount(const CNF& receiving, const CNF& added) {
   if (hasLine(added, LineKind::kBkgndColor)) --count;
   if (hasLine(added, LineKind::kMemory)) --count;
   // Each pair of tables merged by position becomes one line.
-  count -= std::min(countOf(receiving, LineKind::kSet), countOf(added, LineKind::kSet));
+  count -= std::min(receiving.countOfKind(LineKind::kSet), added.countOfKind(LineKind::kSet));
   return count;
 }
 
