@@ -93,18 +93,19 @@ constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
   }
 }
 
+// A "-" counts as a sign only directly before a digit.
+bool startsNegative(const char* p, const char* end) { return end - p >= 2 && p[0] == '-' && isDigit(p[1]); }
+
 // A pair value: digits, optionally behind one "-" that stands directly before them.
 [[gnu::always_inline]] inline std::int16_t readValue(const char*& p, const char* end) {
-  if (end - p >= 2 && p[0] == '-' && isDigit(p[1])) {
+  if (startsNegative(p, end)) {
     ++p;
     return low16(-readDigits(p, end));
   }
   return low16(readDigits(p, end));
 }
 
-bool startsPair(const char* p, const char* end) {
-  return isDigit(*p) || (end - p >= 2 && p[0] == '-' && isDigit(p[1]));
-}
+bool startsPair(const char* p, const char* end) { return isDigit(*p) || startsNegative(p, end); }
 
 // Every 16-bit value in decimal: the characters in the low bytes, first character lowest,
 // and their count in the top byte. Built once, when the first table is written.

@@ -9,7 +9,6 @@ namespace tavu {
 namespace {
 
 using test::kBar;
-using test::kUsageText;
 
 using test::ProcessResult;
 using test::runProcess;
