@@ -48,48 +48,60 @@ class TableRekeyer {
         count_(static_cast<std::int32_t>(numbering.firstLines.size())) {}
 
   void rekey(DSET& table) {
+    // A table that moves a quarter of the numbers or more goes through a slot for every new
+    // number; a smaller one through two counting passes over six-bit digits of the rank (a
+    // document has at most kMaxLines cells, so twelve bits cover every rank). Either way the
+    // cost stays within a small multiple of the table's own size.
+    const std::vector<SetPair>& pairs = table.pairs();
+    const bool bySlot = pairs.size() * 4 >= static_cast<std::size_t>(count_);
+    if (bySlot) byRank_.resize(static_cast<std::size_t>(count_));
     kept_.clear();
     moved_.clear();
-    for (const SetPair& pair : table.pairs()) {
-      const std::int32_t rank = rankOf(pair.key);
+    std::size_t movedCount = 0;
+    // Locals, so that the stores of the loop cannot be taken to change them.
+    const std::int32_t* const rankOf = numbering_.rankOf.data();
+    const auto numbers = static_cast<std::uint32_t>(numbering_.rankOf.size());
+    SetPair* const slots = byRank_.data();
+    const std::int32_t first = first_;
+    for (const SetPair& pair : pairs) {
+      // A negative key wraps far past every number.
+      const auto key = static_cast<std::uint32_t>(pair.key);
+      const std::int32_t rank = key < numbers ? rankOf[key] : -1;
       if (rank >= 0) {
-        moved_.push_back({first_ + rank, pair.first, pair.second});
-      } else if (!inRange(pair.key, first_, count_) && !inRange(pair.key, kTemporaryBase, count_)) {
+        const SetPair moved{first + rank, pair.first, pair.second};
+        if (bySlot) {
+          slots[rank] = moved;
+        } else {
+          moved_.push_back(moved);
+        }
+        ++movedCount;
+      } else if (!inRange(pair.key, first, count_) && !inRange(pair.key, kTemporaryBase, count_)) {
         kept_.push_back(pair);
       }
     }
-    sortMoved();
     // Both runs are in key order and the moved keys are disjoint from the kept ones.
-    std::vector<SetPair> result;
-    result.reserve(kept_.size() + moved_.size());
-    std::merge(kept_.begin(), kept_.end(), moved_.begin(), moved_.end(), std::back_inserter(result),
-               [](const SetPair& a, const SetPair& b) { return a.key < b.key; });
+    std::vector<SetPair> result(kept_.size() + movedCount);
+    if (bySlot) {
+      SetPair* out = result.data();
+      auto kept = kept_.begin();
+      for (SetPair& slot : byRank_) {
+        // A slot still (0, 0) received no pair; every slot is left so for the next table.
+        if (slot.first == 0 && slot.second == 0) continue;
+        while (kept != kept_.end() && kept->key < slot.key) *out++ = *kept++;
+        *out++ = slot;
+        slot = SetPair{};
+      }
+      std::copy(kept, kept_.end(), out);
+    } else {
+      sortMoved();
+      std::merge(kept_.begin(), kept_.end(), moved_.begin(), moved_.end(), result.begin(),
+                 [](const SetPair& a, const SetPair& b) { return a.key < b.key; });
+    }
     table.replacePairs(std::move(result));
   }
 
  private:
-  std::int32_t rankOf(std::int32_t key) const {
-    const auto& rankOf = numbering_.rankOf;
-    return key >= 0 && key < static_cast<std::int32_t>(rankOf.size()) ? rankOf[static_cast<std::size_t>(key)]
-                                                                      : -1;
-  }
-
-  // Into the order of the new numbers, at a cost within a small multiple of the table's own
-  // size: a table that moves a quarter of the numbers or more goes through a slot for every new
-  // number; a smaller one through two counting passes over six-bit digits of the rank (a
-  // document has at most kMaxLines cells, so twelve bits cover every rank).
   void sortMoved() {
-    if (moved_.size() * 4 >= static_cast<std::size_t>(count_)) {
-      byRank_.resize(static_cast<std::size_t>(count_));
-      for (const SetPair& pair : moved_) byRank_[static_cast<std::size_t>(pair.key - first_)] = pair;
-      moved_.clear();
-      for (SetPair& pair : byRank_) {
-        // A slot still (0, 0) received no pair.
-        if (pair.first != 0 || pair.second != 0) moved_.push_back(pair);
-        pair = SetPair{};
-      }
-      return;
-    }
     static_assert(kMaxLines <= 1 << (2 * kRadixBits));
     for (const int shift : {0, kRadixBits}) {
       std::array<std::uint32_t, kBuckets + 1> start{};

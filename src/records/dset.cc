@@ -34,13 +34,12 @@ constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
 }
 
 // The value of the first 1 to 5 digit bytes of t (xored with kZeros): they move to the top
-// bytes, behind leading zeros, and fold pairwise.
+// bytes, behind leading zeros, and fold pairwise, each fold one multiply.
 [[gnu::always_inline]] inline std::int32_t digitsValue(std::uint64_t t, int digits) {
   std::uint64_t v = t << (8 * (8 - digits));
-  v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ffULL;
-  v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffffULL;
-  v = (v * 10000 + (v >> 32)) & 0x00000000ffffffffULL;
-  return static_cast<std::int32_t>(v);
+  v = (v * (1 + (10 << 8)) >> 8) & 0x00ff00ff00ff00ffULL;
+  v = (v * (1 + (100 << 16)) >> 16) & 0x0000ffff0000ffffULL;
+  return static_cast<std::int32_t>(v * (1 + (10000ULL << 32)) >> 32);
 }
 
 // The digits at p, at most five of them, as a number. Plain loops and, on little-endian
@@ -63,33 +62,57 @@ constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
   return value;
 }
 
-// A whole pair entry that begins with a digit, its separator and its second value read from one
-// sixteen-byte window. False, with nothing read, where the window does not reach or the second
-// value has a sign; the byte-by-byte reading takes those.
-[[gnu::always_inline]] inline bool readPairAtOnce(const char*& p, const char* end, std::int16_t& first,
-                                                  std::int16_t& second) {
+// Reads entries of the common shape, one space and a pair of unsigned values of one to five
+// digits, for as long as they come, each from one sixteen-byte window, and appends their pairs.
+// Stops before the first entry of another shape, which the byte-by-byte reading takes, and
+// before a key would reach limit.
+void readPlainEntries(const char*& p, const char* end, std::int64_t& entry, std::int64_t limit,
+                      std::vector<SetPair>& pairs) {
   if constexpr (std::endian::native == std::endian::little) {
-    if (end - p < 16) return false;
-    std::uint64_t low;
-    std::uint64_t high;
-    std::memcpy(&low, p, 8);
-    std::memcpy(&high, p + 8, 8);
-    const std::uint64_t tLow = low ^ kZeros;
-    const std::uint64_t tHigh = high ^ kZeros;
-    const std::uint64_t nLow = nonDigitBits(tLow);
-    const int firstDigits = leadingDigits(nLow);
-    // The separator is the byte behind the first value, whatever it is.
-    const int start = firstDigits + 1;
-    const std::uint64_t tSecond = tLow >> (8 * start) | tHigh << (64 - 8 * start);
-    if ((tSecond & 0xff) == ('-' ^ 0x30)) return false;
-    const std::uint64_t nSecond = nLow >> (8 * start) | nonDigitBits(tHigh) << (64 - 8 * start);
-    const int secondDigits = leadingDigits(nSecond);
-    first = low16(digitsValue(tLow, firstDigits));
-    second = secondDigits == 0 ? std::int16_t{0} : low16(digitsValue(tSecond, secondDigits));
-    p += start + secondDigits;
-    return true;
-  } else {
-    return false;
+    // Pairs are gathered in a block of locals, which keeps the loop's state in registers.
+    constexpr int kBlock = 256;
+    SetPair block[kBlock];
+    const char* q = p;
+    auto key = static_cast<std::int32_t>(entry);
+    bool more = true;
+    while (more && end - q >= 16 && limit - key >= kBlock) {
+      const char* const last = end - 16;
+      SetPair* out = block;
+      for (int i = 0; i < kBlock; ++i) {
+        if (q > last) {
+          more = false;
+          break;
+        }
+        std::uint64_t firstBytes;
+        std::memcpy(&firstBytes, q + 1, 8);
+        const std::uint64_t tFirst = firstBytes ^ kZeros;
+        // countr_zero gives 64 where all eight bytes are digits.
+        const int firstDigits = std::countr_zero(nonDigitBits(tFirst)) / 8;
+        if (q[0] != ' ' || firstDigits == 0 || firstDigits > 5) {
+          more = false;
+          break;
+        }
+        // The separator is the byte behind the first value, whatever it is.
+        const char* const secondStart = q + firstDigits + 2;
+        std::uint64_t secondBytes;
+        std::memcpy(&secondBytes, secondStart, 8);
+        const std::uint64_t tSecond = secondBytes ^ kZeros;
+        if (*secondStart == '-') {
+          more = false;
+          break;
+        }
+        const int secondDigits = leadingDigits(nonDigitBits(tSecond));
+        const auto first = low16(digitsValue(tFirst, firstDigits));
+        const auto second = secondDigits == 0 ? std::int16_t{0} : low16(digitsValue(tSecond, secondDigits));
+        *out = {key, first, second};
+        out += isNoPair(first, second) ? 0 : 1;
+        ++key;
+        q = secondStart + secondDigits;
+      }
+      pairs.insert(pairs.end(), block, out);
+    }
+    p = q;
+    entry = key;
   }
 }
 
@@ -150,25 +173,26 @@ DSET::DSET(std::string_view& text) {
   setNumber = readValue(p, end);
   // A pair entry takes at least four bytes, most take ten or more.
   pairs_.reserve(text.size() / 10);
+  // Object numbers are 32-bit; a line with more entries keeps the rest as tail text.
+  constexpr std::int64_t kKeyLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
   std::int64_t entry = 0;
   while (p < end) {
     const char c = *p;
-    if (c == ' ' || c == '\t') {
+    if (c == ' ') {
+      const char* const before = p;
+      readPlainEntries(p, end, entry, kKeyLimit, pairs_);
+      if (p == before) ++p;
+    } else if (c == '\t') {
       ++p;
     } else if (c == '*') {
       ++p;
       ++entry;
     } else if (startsPair(p, end)) {
-      // Object numbers are 32-bit; a line with more entries keeps the rest as tail text.
-      if (entry > std::numeric_limits<std::int32_t>::max()) break;
-      std::int16_t first = 0;
-      std::int16_t second = 0;
-      if (c == '-' || !readPairAtOnce(p, end, first, second)) {
-        first = readValue(p, end);
-        // Exactly one separator byte goes, whatever it is.
-        if (p < end) ++p;
-        second = readValue(p, end);
-      }
+      if (entry >= kKeyLimit) break;
+      const std::int16_t first = readValue(p, end);
+      // Exactly one separator byte goes, whatever it is.
+      if (p < end) ++p;
+      const std::int16_t second = readValue(p, end);
       // Keys grow with the entries, so the table stays sorted by appending.
       if (!isNoPair(first, second)) pairs_.push_back({static_cast<std::int32_t>(entry), first, second});
       ++entry;

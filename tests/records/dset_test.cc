@@ -4,6 +4,8 @@
 
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "records/line.h"
 #include "support/documents.h"
@@ -182,12 +184,22 @@ PlainTable plainlyRead(std::string_view text) {
 
 TEST(SetLine, ReadsGeneratedLinesAsThePlainReadingDoes) {
   std::mt19937 random(99);
-  const std::string pieces[] = {" ",     "\t",     "*",        ",",     "-", "0",        "7", "12", "32767",
-                                "65535", "123456", "99999999", "4,-2 ", "a", "\x81\x40", ";", "--", "5-"};
-  for (int round = 0; round < 3000; ++round) {
+  const std::vector<std::string> pieces = {" ",     "\t", "*",        ",",     "-",      "0",
+                                           "7",     "12", "32767",    "65535", "123456", "99999999",
+                                           "4,-2 ", "a",  "\x81\x40", ";",     "--",     "5-"};
+  // Long runs of whole entries, mostly of the usual shape, reach the reading in blocks.
+  const std::vector<std::string> entries = {" 1,2",   " 32767,65535", " 0,0",  " 12345,6", " 7,",
+                                            " 12,-3", " 123456,7",    " *",    " 5,99999", " 40000,1x",
+                                            " 9:9",   " 1,2*",        "  3,4", " 0,00012"};
+  for (int round = 0; round < 3400; ++round) {
+    const bool longRun = round >= 3000;
+    const auto& use = longRun ? entries : pieces;
     std::string line = "$";
-    const int count = static_cast<int>(random() % 60);
-    for (int i = 0; i < count; ++i) line += pieces[random() % std::size(pieces)];
+    const int count = static_cast<int>(random() % (longRun ? 700 : 60));
+    for (int i = 0; i < count; ++i) {
+      // In long runs, the usual shape eight times in nine.
+      line += longRun && random() % 9 != 0 ? use[random() % 2] : use[random() % use.size()];
+    }
     std::string_view view = line;
     const DSET table(view);
     const PlainTable expected = plainlyRead(line);
