@@ -42,11 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(line.kind == tavu::LineKind::kSet && line.text.empty());
   const tavu::DSET& back = line.record<tavu::DSET>();
   check(back.setNumber == table.setNumber);
-  check(back.pairs().size() == table.pairs().size());
-  for (std::size_t i = 0; i < back.pairs().size(); ++i) {
-    check(back.pairs()[i].key == table.pairs()[i].key);
-    check(back.pairs()[i].first == table.pairs()[i].first);
-    check(back.pairs()[i].second == table.pairs()[i].second);
+  const auto written = table.pairs();
+  const auto read = back.pairs();
+  check(read.size() == written.size());
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    check(read[i].key == written[i].key);
+    check(read[i].first == written[i].first);
+    check(read[i].second == written[i].second);
   }
   return 0;
 }

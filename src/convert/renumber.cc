@@ -52,8 +52,7 @@ class TableRekeyer {
     // number; a smaller one through two counting passes over six-bit digits of the rank (a
     // document has at most kMaxLines cells, so twelve bits cover every rank). Either way the
     // cost stays within a small multiple of the table's own size.
-    const std::vector<SetPair>& pairs = table.pairs();
-    const bool bySlot = pairs.size() * 4 >= static_cast<std::size_t>(count_);
+    const bool bySlot = table.pairCount() * 4 >= static_cast<std::size_t>(count_);
     if (bySlot) byRank_.resize(static_cast<std::size_t>(count_));
     kept_.clear();
     moved_.clear();
@@ -63,7 +62,7 @@ class TableRekeyer {
     const auto numbers = static_cast<std::uint32_t>(numbering_.rankOf.size());
     SetPair* const slots = byRank_.data();
     const std::int32_t first = first_;
-    for (const SetPair& pair : pairs) {
+    table.forEachPair([&](const SetPair& pair) {
       // A negative key wraps far past every number.
       const auto key = static_cast<std::uint32_t>(pair.key);
       const std::int32_t rank = key < numbers ? rankOf[key] : -1;
@@ -78,11 +77,11 @@ class TableRekeyer {
       } else if (!inRange(pair.key, first, count_) && !inRange(pair.key, kTemporaryBase, count_)) {
         kept_.push_back(pair);
       }
-    }
+    });
     // Both runs are in key order and the moved keys are disjoint from the kept ones.
-    std::vector<SetPair> result(kept_.size() + movedCount);
+    result_.resize(kept_.size() + movedCount);
     if (bySlot) {
-      SetPair* out = result.data();
+      SetPair* out = result_.data();
       auto kept = kept_.begin();
       for (SetPair& slot : byRank_) {
         // A slot still (0, 0) received no pair; every slot is left so for the next table.
@@ -94,10 +93,10 @@ class TableRekeyer {
       std::copy(kept, kept_.end(), out);
     } else {
       sortMoved();
-      std::merge(kept_.begin(), kept_.end(), moved_.begin(), moved_.end(), result.begin(),
+      std::merge(kept_.begin(), kept_.end(), moved_.begin(), moved_.end(), result_.begin(),
                  [](const SetPair& a, const SetPair& b) { return a.key < b.key; });
     }
-    table.replacePairs(std::move(result));
+    table.replacePairs(result_);
   }
 
  private:
@@ -127,6 +126,7 @@ class TableRekeyer {
   std::vector<SetPair> moved_;
   std::vector<SetPair> scratch_;
   std::vector<SetPair> byRank_;  // every slot (0, 0) between tables
+  std::vector<SetPair> result_;
 };
 
 }  // namespace

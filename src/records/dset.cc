@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cassert>
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -63,57 +62,37 @@ constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
 }
 
 // Reads entries of the common shape, one space and a pair of unsigned values of one to five
-// digits, for as long as they come, each from one sixteen-byte window, and appends their pairs.
-// Stops before the first entry of another shape, which the byte-by-byte reading takes, and
-// before a key would reach limit.
-void readPlainEntries(const char*& p, const char* end, std::int64_t& entry, std::int64_t limit,
-                      std::vector<SetPair>& pairs) {
+// digits, for as long as they come and at most capacity of them, each from one sixteen-byte
+// window, into slots as packed pairs; gives their number. Stops before the first entry of
+// another shape, which the byte-by-byte reading takes.
+std::size_t readPlainEntries(const char*& p, const char* end, std::uint32_t* slots, std::size_t capacity) {
+  std::size_t count = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    // Pairs are gathered in a block of locals, which keeps the loop's state in registers.
-    constexpr int kBlock = 256;
-    SetPair block[kBlock];
     const char* q = p;
-    auto key = static_cast<std::int32_t>(entry);
-    bool more = true;
-    while (more && end - q >= 16 && limit - key >= kBlock) {
-      const char* const last = end - 16;
-      SetPair* out = block;
-      for (int i = 0; i < kBlock; ++i) {
-        if (q > last) {
-          more = false;
-          break;
-        }
-        std::uint64_t firstBytes;
-        std::memcpy(&firstBytes, q + 1, 8);
-        const std::uint64_t tFirst = firstBytes ^ kZeros;
-        // countr_zero gives 64 where all eight bytes are digits.
-        const int firstDigits = std::countr_zero(nonDigitBits(tFirst)) / 8;
-        if (q[0] != ' ' || firstDigits == 0 || firstDigits > 5) {
-          more = false;
-          break;
-        }
-        // The separator is the byte behind the first value, whatever it is.
-        const char* const secondStart = q + firstDigits + 2;
-        std::uint64_t secondBytes;
-        std::memcpy(&secondBytes, secondStart, 8);
-        const std::uint64_t tSecond = secondBytes ^ kZeros;
-        if (*secondStart == '-') {
-          more = false;
-          break;
-        }
-        const int secondDigits = leadingDigits(nonDigitBits(tSecond));
-        const auto first = low16(digitsValue(tFirst, firstDigits));
-        const auto second = secondDigits == 0 ? std::int16_t{0} : low16(digitsValue(tSecond, secondDigits));
-        *out = {key, first, second};
-        out += isNoPair(first, second) ? 0 : 1;
-        ++key;
-        q = secondStart + secondDigits;
-      }
-      pairs.insert(pairs.end(), block, out);
+    const char* const last = end - 16;
+    for (; count < capacity && q <= last; ++count) {
+      std::uint64_t firstBytes;
+      std::memcpy(&firstBytes, q + 1, 8);
+      const std::uint64_t tFirst = firstBytes ^ kZeros;
+      // countr_zero gives 64 where all eight bytes are digits.
+      const int firstDigits = std::countr_zero(nonDigitBits(tFirst)) / 8;
+      if (q[0] != ' ' || firstDigits == 0 || firstDigits > 5) break;
+      // The separator is the byte behind the first value, whatever it is.
+      const char* const secondStart = q + firstDigits + 2;
+      if (*secondStart == '-') break;
+      std::uint64_t secondBytes;
+      std::memcpy(&secondBytes, secondStart, 8);
+      const std::uint64_t tSecond = secondBytes ^ kZeros;
+      const int secondDigits = leadingDigits(nonDigitBits(tSecond));
+      const auto first = static_cast<std::uint32_t>(digitsValue(tFirst, firstDigits)) & 0xffff;
+      const auto second =
+          secondDigits == 0 ? 0 : static_cast<std::uint32_t>(digitsValue(tSecond, secondDigits)) & 0xffff;
+      slots[count] = first | second << 16;
+      q = secondStart + secondDigits;
     }
     p = q;
-    entry = key;
   }
+  return count;
 }
 
 // A "-" counts as a sign only directly before a digit.
@@ -137,23 +116,33 @@ using DecimalTable = std::array<std::uint64_t, 65536>;
 const DecimalTable& decimalTable() {
   static const auto table = [] {
     auto built = std::make_unique<DecimalTable>();
-    for (std::int32_t value = -32768; value <= 32767; ++value) {
-      char text[12];
-      const auto length = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
-      std::uint64_t entry = static_cast<std::uint64_t>(length) << 56;
-      for (std::size_t i = 0; i < length; ++i) {
-        entry |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    // Counts up from 0 to 32768 in text, each value and its negative entered on the way.
+    std::uint64_t text = '0';
+    std::uint64_t length = 1;
+    for (std::int32_t value = 0; value <= 32768; ++value) {
+      if (value <= 32767) (*built)[static_cast<std::uint16_t>(value)] = text | length << 56;
+      if (value > 0) (*built)[static_cast<std::uint16_t>(-value)] = (text << 8 | '-') | (length + 1) << 56;
+      auto digit = static_cast<int>(length) - 1;
+      for (; digit >= 0 && (text >> (8 * digit) & 0xff) == '9'; --digit) {
+        text -= std::uint64_t{'9' - '0'} << (8 * digit);
       }
-      (*built)[static_cast<std::uint16_t>(value)] = entry;
+      if (digit >= 0) {
+        text += std::uint64_t{1} << (8 * digit);
+      } else {
+        // All nines, now all zeros: a 1 goes in front.
+        text = text << 8 | '1';
+        ++length;
+      }
     }
     return built;
   }();
   return *table;
 }
 
-// Writes a 16-bit value in decimal at p and gives the end. Eight bytes of room are needed.
-char* formatValue(const DecimalTable& decimal, char* p, std::int16_t value) {
-  const std::uint64_t entry = decimal[static_cast<std::uint16_t>(value)];
+// Writes a 16-bit value, given by its bits, in decimal at p and gives the end. Eight bytes of room are
+// needed.
+char* formatValue(const DecimalTable& decimal, char* p, std::uint16_t value) {
+  const std::uint64_t entry = decimal[value];
   const auto length = static_cast<std::size_t>(entry >> 56);
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(p, &entry, 8);
@@ -162,6 +151,9 @@ char* formatValue(const DecimalTable& decimal, char* p, std::int16_t value) {
   }
   return p + length;
 }
+
+// Dense slots are kept while they take no more room than the pairs alone would.
+bool denseFits(std::size_t slots, std::size_t pairs) { return slots <= 2 * pairs + 64; }
 
 }  // namespace
 
@@ -172,7 +164,7 @@ DSET::DSET(std::string_view& text) {
   // The set number is written with its sign, so it is read with it, as pair values are.
   setNumber = readValue(p, end);
   // A pair entry takes at least four bytes, most take ten or more.
-  pairs_.reserve(text.size() / 10);
+  slots_.reserve(text.size() / 10);
   // Object numbers are 32-bit; a line with more entries keeps the rest as tail text.
   constexpr std::int64_t kKeyLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
   std::int64_t entry = 0;
@@ -180,7 +172,15 @@ DSET::DSET(std::string_view& text) {
     const char c = *p;
     if (c == ' ') {
       const char* const before = p;
-      readPlainEntries(p, end, entry, kKeyLimit, pairs_);
+      constexpr std::int64_t kBlock = 256;
+      Slot block[kBlock];
+      while (true) {
+        const auto room = static_cast<std::size_t>(std::min(kBlock, kKeyLimit - entry));
+        const std::size_t read = readPlainEntries(p, end, block, room);
+        appendSlots(entry, block, read);
+        entry += static_cast<std::int64_t>(read);
+        if (read < room || read == 0) break;
+      }
       if (p == before) ++p;
     } else if (c == '\t') {
       ++p;
@@ -193,65 +193,132 @@ DSET::DSET(std::string_view& text) {
       // Exactly one separator byte goes, whatever it is.
       if (p < end) ++p;
       const std::int16_t second = readValue(p, end);
-      // Keys grow with the entries, so the table stays sorted by appending.
-      if (!isNoPair(first, second)) pairs_.push_back({static_cast<std::int32_t>(entry), first, second});
+      const Slot slot = pack(first, second);
+      appendSlots(entry, &slot, 1);
       ++entry;
     } else {
       break;
     }
   }
+  while (!slots_.empty() && slots_.back() == 0) slots_.pop_back();
+  if (dense_ && !denseFits(slots_.size(), pairCount_)) makeSparse();
   text.remove_prefix(static_cast<std::size_t>(p - text.data()));
 }
 
-std::vector<SetPair>::const_iterator DSET::find(std::int32_t key) const {
-  const auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, keyLess);
-  return it != pairs_.end() && it->key == key ? it : pairs_.end();
+void DSET::appendSlots(std::int64_t key, const Slot* slots, std::size_t count) {
+  std::size_t used = 0;
+  for (std::size_t i = 0; i < count; ++i) used += slots[i] != 0 ? 1 : 0;
+  // Entries without a pair only move the key on, as "*" does.
+  if (used == 0) return;
+  // Keys grow with the entries, so both forms stay in order by appending. A run of keys
+  // without pairs in front of these may leave too few slots in use.
+  const auto start = static_cast<std::size_t>(key - base_);
+  if (dense_ && start > slots_.size() && !denseFits(start + count, pairCount_ + used)) makeSparse();
+  if (dense_) {
+    slots_.resize(start);
+    slots_.insert(slots_.end(), slots, slots + count);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (slots[i] != 0)
+        sparse_.push_back(unpack(static_cast<std::int32_t>(key) + static_cast<std::int32_t>(i), slots[i]));
+    }
+  }
+  pairCount_ += used;
 }
 
-std::int16_t DSET::firstOf(std::int32_t key) const {
-  const auto it = find(key);
-  return it == pairs_.end() ? std::int16_t{0} : it->first;
+void DSET::makeSparse() {
+  if (!dense_) return;
+  std::vector<SetPair> pairs;
+  pairs.reserve(pairCount_);
+  forEachPair([&](const SetPair& pair) { pairs.push_back(pair); });
+  sparse_ = std::move(pairs);
+  std::vector<Slot>().swap(slots_);
+  base_ = 0;
+  dense_ = false;
 }
 
-std::int16_t DSET::secondOf(std::int32_t key) const {
-  const auto it = find(key);
-  return it == pairs_.end() ? std::int16_t{0} : it->second;
+DSET::Slot DSET::slotOf(std::int32_t key) const {
+  if (dense_) {
+    const std::int64_t index = std::int64_t{key} - base_;
+    return index >= 0 && index < static_cast<std::int64_t>(slots_.size())
+               ? slots_[static_cast<std::size_t>(index)]
+               : 0;
+  }
+  const auto it = std::lower_bound(sparse_.begin(), sparse_.end(), key, keyLess);
+  return it != sparse_.end() && it->key == key ? pack(it->first, it->second) : 0;
 }
+
+std::int16_t DSET::firstOf(std::int32_t key) const { return unpack(key, slotOf(key)).first; }
+
+std::int16_t DSET::secondOf(std::int32_t key) const { return unpack(key, slotOf(key)).second; }
 
 void DSET::setPair(std::int32_t key, std::int16_t first, std::int16_t second) {
-  const auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, keyLess);
-  const bool present = it != pairs_.end() && it->key == key;
+  makeSparse();
+  const auto it = std::lower_bound(sparse_.begin(), sparse_.end(), key, keyLess);
+  const bool present = it != sparse_.end() && it->key == key;
   if (isNoPair(first, second)) {
-    if (present) pairs_.erase(it);
+    if (present) {
+      sparse_.erase(it);
+      --pairCount_;
+    }
   } else if (present) {
     it->first = first;
     it->second = second;
   } else {
-    pairs_.insert(it, {key, first, second});
+    sparse_.insert(it, {key, first, second});
+    ++pairCount_;
   }
 }
 
 void DSET::mergeInto(DSET& target) const {
+  const std::vector<SetPair> mine = pairs();
+  const std::vector<SetPair> theirs = target.pairs();
   std::vector<SetPair> merged;
-  merged.reserve(pairs_.size() + target.pairs_.size());
-  auto mine = pairs_.begin();
-  auto theirs = target.pairs_.begin();
-  while (mine != pairs_.end() || theirs != target.pairs_.end()) {
-    if (theirs == target.pairs_.end() || (mine != pairs_.end() && mine->key <= theirs->key)) {
-      if (theirs != target.pairs_.end() && theirs->key == mine->key) ++theirs;
-      merged.push_back(*mine++);
+  merged.reserve(mine.size() + theirs.size());
+  auto m = mine.begin();
+  auto t = theirs.begin();
+  while (m != mine.end() || t != theirs.end()) {
+    if (t == theirs.end() || (m != mine.end() && m->key <= t->key)) {
+      if (t != theirs.end() && t->key == m->key) ++t;
+      merged.push_back(*m++);
     } else {
-      merged.push_back(*theirs++);
+      merged.push_back(*t++);
     }
   }
-  target.pairs_ = std::move(merged);
+  target.replacePairs(merged);
 }
 
-void DSET::replacePairs(std::vector<SetPair> pairs) {
+std::size_t DSET::pairCount() const { return pairCount_; }
+
+std::vector<SetPair> DSET::pairs() const {
+  std::vector<SetPair> pairs;
+  pairs.reserve(pairCount_);
+  forEachPair([&](const SetPair& pair) { pairs.push_back(pair); });
+  return pairs;
+}
+
+void DSET::replacePairs(std::span<const SetPair> pairs) {
   assert(std::adjacent_find(pairs.begin(), pairs.end(), [](const SetPair& a, const SetPair& b) {
            return a.key >= b.key;
          }) == pairs.end());
-  pairs_ = std::move(pairs);
+  assert(
+      std::none_of(pairs.begin(), pairs.end(), [](const SetPair& p) { return isNoPair(p.first, p.second); }));
+  pairCount_ = pairs.size();
+  const std::size_t span =
+      pairs.empty() ? 0 : static_cast<std::size_t>(std::int64_t{pairs.back().key} - pairs.front().key + 1);
+  dense_ = denseFits(span, pairs.size());
+  if (dense_) {
+    std::vector<SetPair>().swap(sparse_);
+    base_ = pairs.empty() ? 0 : pairs.front().key;
+    // The slots are rewritten in place where they have room, as after renumbering.
+    slots_.assign(span, 0);
+    for (const SetPair& pair : pairs)
+      slots_[static_cast<std::size_t>(pair.key - base_)] = pack(pair.first, pair.second);
+  } else {
+    std::vector<Slot>().swap(slots_);
+    base_ = 0;
+    sparse_.assign(pairs.begin(), pairs.end());
+  }
 }
 
 void DSET::write(std::ostream& out) const {
@@ -269,40 +336,58 @@ void DSET::write(std::ostream& out) const {
     return used;
   };
 
-  int lineWidth = 0;
   // A break falls only between entries, so every continuation line begins with the space of
-  // its first entry: the mark by which the reader joins it to the line above. The width of a
-  // piece is the length of what it writes, less the line break.
-  const auto piece = [&](char* start, char* end) {
-    const auto width = static_cast<int>(end - start);
+  // its first entry: the mark by which the reader joins it to the line above. It comes before
+  // the first entry once the line carries more than kWrapWidth characters.
+  int lineWidth = 0;
+  const auto pieceStart = [&] {
+    char* p = room();
     if (lineWidth > kWrapWidth) {
-      std::memmove(start + kEndOfLine.size(), start, static_cast<std::size_t>(width));
-      std::memcpy(start, kEndOfLine.data(), kEndOfLine.size());
-      end += kEndOfLine.size();
+      std::memcpy(p, kEndOfLine.data(), kEndOfLine.size());
+      p += kEndOfLine.size();
       lineWidth = 0;
     }
-    lineWidth += width;
+    return p;
+  };
+  const auto pieceEnd = [&](const char* start, char* end) {
+    lineWidth += static_cast<int>(end - start);
     used = end;
   };
 
   const DecimalTable& decimal = decimalTable();
+  const auto noPair = [&] {
+    char* p = pieceStart();
+    p[0] = ' ';
+    p[1] = '*';
+    pieceEnd(p, p + 2);
+  };
+  const auto pair = [&](Slot slot) {
+    char* p = pieceStart();
+    *p = ' ';
+    char* comma = formatValue(decimal, p + 1, static_cast<std::uint16_t>(slot));
+    *comma = ',';
+    pieceEnd(p, formatValue(decimal, comma + 1, static_cast<std::uint16_t>(slot >> 16)));
+  };
+
   char* p = room();
   *p = '$';
-  piece(p, formatValue(decimal, p + 1, setNumber));
-  std::int32_t key = 0;
-  for (const SetPair& pair : pairs_) {
-    for (; key < pair.key; ++key) {
-      p = room();
-      p[0] = ' ';
-      p[1] = '*';
-      piece(p, p + 2);
+  pieceEnd(p, formatValue(decimal, p + 1, static_cast<std::uint16_t>(setNumber)));
+  if (dense_) {
+    for (std::int32_t key = 0; key < base_; ++key) noPair();
+    for (const Slot slot : slots_) {
+      if (slot == 0) {
+        noPair();
+      } else {
+        pair(slot);
+      }
     }
-    p = room();
-    *p = ' ';
-    char* comma = formatValue(decimal, p + 1, pair.first);
-    *comma = ',';
-    piece(p, formatValue(decimal, comma + 1, pair.second));
-    ++key;
+  } else {
+    std::int32_t key = 0;
+    for (const SetPair& entry : sparse_) {
+      for (; key < entry.key; ++key) noPair();
+      pair(pack(entry.first, entry.second));
+      ++key;
+    }
   }
   out.write(block, used - block);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -34,17 +35,51 @@ class DSET {
   void mergeInto(DSET& target) const;
   void write(std::ostream& out) const;
 
-  // The pairs in increasing key order.
-  const std::vector<SetPair>& pairs() const { return pairs_; }
+  std::size_t pairCount() const;
+  // Calls visit with every pair, in increasing key order.
+  template <typename Visit>
+  void forEachPair(Visit&& visit) const;
+  // A copy of the pairs, in increasing key order.
+  std::vector<SetPair> pairs() const;
   // Replaces the whole table; the pairs must be in strictly increasing key order, none (0, 0).
-  void replacePairs(std::vector<SetPair> pairs);
+  void replacePairs(std::span<const SetPair> pairs);
 
   std::int16_t setNumber = 0;
 
  private:
-  std::vector<SetPair>::const_iterator find(std::int32_t key) const;
+  // A pair packed into one slot: first in the low half, second in the high half; 0 is none.
+  using Slot = std::uint32_t;
+  static Slot pack(std::int16_t first, std::int16_t second) {
+    return static_cast<std::uint16_t>(first) | static_cast<Slot>(static_cast<std::uint16_t>(second)) << 16;
+  }
+  static SetPair unpack(std::int32_t key, Slot slot) {
+    return {key, static_cast<std::int16_t>(slot & 0xffff), static_cast<std::int16_t>(slot >> 16)};
+  }
 
-  std::vector<SetPair> pairs_;
+  // Where parsing puts the entries it reads, one key after another.
+  void appendSlots(std::int64_t key, const Slot* slots, std::size_t count);
+  Slot slotOf(std::int32_t key) const;
+  void makeSparse();
+
+  // The pairs are held in whichever of two forms is smaller. Dense: a slot for every key
+  // from base_ on, the last slot in use; it is taken while at least half the slots are in
+  // use. Sparse: the pairs alone, in increasing key order.
+  bool dense_ = true;
+  std::int32_t base_ = 0;
+  std::vector<Slot> slots_;
+  std::vector<SetPair> sparse_;
+  std::size_t pairCount_ = 0;
 };
+
+template <typename Visit>
+void DSET::forEachPair(Visit&& visit) const {
+  if (!dense_) {
+    for (const SetPair& pair : sparse_) visit(pair);
+    return;
+  }
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i] != 0) visit(unpack(base_ + static_cast<std::int32_t>(i), slots_[i]));
+  }
+}
 
 }  // namespace tavu

@@ -177,7 +177,8 @@ TEST(Renumber, MatchesTheTwoPassRenumberingOnGeneratedDocuments) {
           bytes += ";comment\n";
       }
     }
-    const std::int32_t first = static_cast<std::int32_t>(random() % 40);
+    // A first number far above the old ones leaves tables with keys far apart.
+    const auto first = static_cast<std::int32_t>(round % 3 == 0 ? 200 + random() % 300 : random() % 40);
     CNF linear = documentFrom(bytes);
     CNF reference = documentFrom(bytes);
     std::ostringstream linearOut, referenceOut;

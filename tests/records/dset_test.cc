@@ -182,15 +182,36 @@ PlainTable plainlyRead(std::string_view text) {
   return table;
 }
 
+// The table as written: an entry for every key up to the last pair, a line break before the
+// first entry once a line holds more than kWrapWidth characters.
+std::string plainlyWritten(std::int16_t setNumber, const std::vector<SetPair>& pairs) {
+  std::string out = "$" + std::to_string(setNumber);
+  std::size_t lineStart = 0;
+  std::int32_t key = 0;
+  const auto entry = [&](const std::string& text) {
+    if (out.size() - lineStart > static_cast<std::size_t>(kWrapWidth)) {
+      out += "\r\n";
+      lineStart = out.size();
+    }
+    out += text;
+  };
+  for (const SetPair& pair : pairs) {
+    for (; key < pair.key; ++key) entry(" *");
+    entry(" " + std::to_string(pair.first) + "," + std::to_string(pair.second));
+    ++key;
+  }
+  return out;
+}
+
 TEST(SetLine, ReadsGeneratedLinesAsThePlainReadingDoes) {
   std::mt19937 random(99);
   const std::vector<std::string> pieces = {" ",     "\t", "*",        ",",     "-",      "0",
                                            "7",     "12", "32767",    "65535", "123456", "99999999",
                                            "4,-2 ", "a",  "\x81\x40", ";",     "--",     "5-"};
   // Long runs of whole entries, mostly of the usual shape, reach the reading in blocks.
-  const std::vector<std::string> entries = {" 1,2",   " 32767,65535", " 0,0",  " 12345,6", " 7,",
-                                            " 12,-3", " 123456,7",    " *",    " 5,99999", " 40000,1x",
-                                            " 9:9",   " 1,2*",        "  3,4", " 0,00012"};
+  const std::vector<std::string> entries = {
+      " 1,2",     " 32767,65535", " 0,0", " 12345,6", " 7,",   " 12,-3",   " 123456,7",          " *",
+      " 5,99999", " 40000,1x",    " 9:9", " 1,2*",    "  3,4", " 0,00012", std::string(200, '*')};
   for (int round = 0; round < 3400; ++round) {
     const bool longRun = round >= 3000;
     const auto& use = longRun ? entries : pieces;
@@ -205,12 +226,17 @@ TEST(SetLine, ReadsGeneratedLinesAsThePlainReadingDoes) {
     const PlainTable expected = plainlyRead(line);
     ASSERT_EQ(table.setNumber, expected.setNumber) << line;
     ASSERT_EQ(view, expected.rest) << line;
-    ASSERT_EQ(table.pairs().size(), expected.pairs.size()) << line;
+    const std::vector<SetPair> pairs = table.pairs();
+    ASSERT_EQ(table.pairCount(), expected.pairs.size()) << line;
+    ASSERT_EQ(pairs.size(), expected.pairs.size()) << line;
     for (std::size_t i = 0; i < expected.pairs.size(); ++i) {
-      ASSERT_EQ(table.pairs()[i].key, expected.pairs[i].key) << line;
-      ASSERT_EQ(table.pairs()[i].first, expected.pairs[i].first) << line;
-      ASSERT_EQ(table.pairs()[i].second, expected.pairs[i].second) << line;
+      ASSERT_EQ(pairs[i].key, expected.pairs[i].key) << line;
+      ASSERT_EQ(pairs[i].first, expected.pairs[i].first) << line;
+      ASSERT_EQ(pairs[i].second, expected.pairs[i].second) << line;
     }
+    std::ostringstream out;
+    table.write(out);
+    ASSERT_EQ(out.str(), plainlyWritten(expected.setNumber, expected.pairs)) << line;
   }
 }
 
