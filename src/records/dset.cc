@@ -61,36 +61,61 @@ constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
   return value;
 }
 
+// One bit for each of the 64 bytes at p, set where the byte is no digit.
+[[gnu::always_inline]] inline std::uint64_t nonDigitMask(const char* p) {
+  std::uint64_t mask = 0;
+  for (int word = 0; word < 8; ++word) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p + 8 * word, 8);
+    // Gathers the high bit of every byte into the top byte, byte k's to bit 56 + k.
+    const std::uint64_t gathered = (nonDigitBits(bytes ^ kZeros) >> 7) * 0x0102040810204080ULL >> 56;
+    mask |= gathered << (8 * word);
+  }
+  return mask;
+}
+
 // Reads entries of the common shape, one space and a pair of unsigned values of one to five
-// digits, for as long as they come and at most capacity of them, each from one sixteen-byte
-// window, into slots as packed pairs; gives their number. Stops before the first entry of
-// another shape, which the byte-by-byte reading takes.
+// digits, for as long as they come and at most capacity of them, into slots as packed pairs;
+// gives their number. Stops before the first entry of another shape, which the byte-by-byte
+// reading takes. The bytes are looked at 64 at a time: where their digits end is known for all
+// of them at once, so that finding one entry does not wait on finding the one before.
 std::size_t readPlainEntries(const char*& p, const char* end, std::uint32_t* slots, std::size_t capacity) {
   std::size_t count = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    const char* q = p;
-    const char* const last = end - 16;
-    for (; count < capacity && q <= last; ++count) {
-      std::uint64_t firstBytes;
-      std::memcpy(&firstBytes, q + 1, 8);
-      const std::uint64_t tFirst = firstBytes ^ kZeros;
-      // countr_zero gives 64 where all eight bytes are digits.
-      const int firstDigits = std::countr_zero(nonDigitBits(tFirst)) / 8;
-      if (q[0] != ' ' || firstDigits == 0 || firstDigits > 5) break;
-      // The separator is the byte behind the first value, whatever it is.
-      const char* const secondStart = q + firstDigits + 2;
-      if (*secondStart == '-') break;
-      std::uint64_t secondBytes;
-      std::memcpy(&secondBytes, secondStart, 8);
-      const std::uint64_t tSecond = secondBytes ^ kZeros;
-      const int secondDigits = leadingDigits(nonDigitBits(tSecond));
-      const auto first = static_cast<std::uint32_t>(digitsValue(tFirst, firstDigits)) & 0xffff;
-      const auto second =
-          secondDigits == 0 ? 0 : static_cast<std::uint32_t>(digitsValue(tSecond, secondDigits)) & 0xffff;
-      slots[count] = first | second << 16;
-      q = secondStart + secondDigits;
+    // An entry that begins at most this far in lies, with the byte behind it, in the 64 bytes.
+    constexpr unsigned kLastStart = 48;
+    bool regular = true;
+    while (regular && count < capacity && end - p >= 64) {
+      const std::uint64_t nonDigits = nonDigitMask(p);
+      unsigned at = 0;
+      while (at <= kLastStart && count < capacity) {
+        const auto firstDigits = static_cast<unsigned>(std::countr_zero(nonDigits >> (at + 1)));
+        if (p[at] != ' ' || firstDigits == 0 || firstDigits > 5) {
+          regular = false;
+          break;
+        }
+        // The separator is the byte behind the first value, whatever it is.
+        const unsigned secondStart = at + firstDigits + 2;
+        if (p[secondStart] == '-') {
+          regular = false;
+          break;
+        }
+        const unsigned secondDigits =
+            std::min(5u, static_cast<unsigned>(std::countr_zero(nonDigits >> secondStart)));
+        std::uint64_t firstBytes;
+        std::uint64_t secondBytes;
+        std::memcpy(&firstBytes, p + at + 1, 8);
+        std::memcpy(&secondBytes, p + secondStart, 8);
+        const auto first =
+            static_cast<std::uint32_t>(digitsValue(firstBytes ^ kZeros, static_cast<int>(firstDigits)));
+        const auto second = secondDigits == 0 ? 0
+                                              : static_cast<std::uint32_t>(digitsValue(
+                                                    secondBytes ^ kZeros, static_cast<int>(secondDigits)));
+        slots[count++] = (first & 0xffff) | (second & 0xffff) << 16;
+        at = secondStart + secondDigits;
+      }
+      p += at;
     }
-    p = q;
   }
   return count;
 }
