@@ -78,6 +78,11 @@ class TableRekeyer {
         kept_.push_back(pair);
       }
     });
+    if (bySlot && kept_.empty()) {
+      table.replaceByKey(first, byRank_);
+      std::fill(byRank_.begin(), byRank_.end(), SetPair{});
+      return;
+    }
     // Both runs are in key order and the moved keys are disjoint from the kept ones.
     result_.resize(kept_.size() + movedCount);
     if (bySlot) {
@@ -125,7 +130,7 @@ class TableRekeyer {
   std::vector<SetPair> kept_;
   std::vector<SetPair> moved_;
   std::vector<SetPair> scratch_;
-  std::vector<SetPair> byRank_;  // every slot (0, 0) between tables
+  std::vector<SetPair> byRank_;  // the pair under each new number; every slot (0, 0) between tables
   std::vector<SetPair> result_;
 };
 

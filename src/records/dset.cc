@@ -74,8 +74,8 @@ constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
   return mask;
 }
 
-// Reads entries of the common shape, one space and a pair of unsigned values of one to five
-// digits, for as long as they come and at most capacity of them, into slots as packed pairs;
+// Reads entries of the common shapes, one space and either a "*" or a pair of unsigned values of
+// one to five digits, for as long as they come and at most capacity of them, into slots as packed pairs;
 // gives their number. Stops before the first entry of another shape, which the byte-by-byte
 // reading takes. The bytes are looked at 64 at a time: where their digits end is known for all
 // of them at once, so that finding one entry does not wait on finding the one before.
@@ -89,8 +89,17 @@ std::size_t readPlainEntries(const char*& p, const char* end, std::uint32_t* slo
       const std::uint64_t nonDigits = nonDigitMask(p);
       unsigned at = 0;
       while (at <= kLastStart && count < capacity) {
+        if (p[at] != ' ') {
+          regular = false;
+          break;
+        }
+        if (p[at + 1] == '*') {
+          slots[count++] = 0;
+          at += 2;
+          continue;
+        }
         const auto firstDigits = static_cast<unsigned>(std::countr_zero(nonDigits >> (at + 1)));
-        if (p[at] != ' ' || firstDigits == 0 || firstDigits > 5) {
+        if (firstDigits == 0 || firstDigits > 5) {
           regular = false;
           break;
         }
@@ -235,10 +244,10 @@ void DSET::appendSlots(std::int64_t key, const Slot* slots, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) used += slots[i] != 0 ? 1 : 0;
   // Entries without a pair only move the key on, as "*" does.
   if (used == 0) return;
-  // Keys grow with the entries, so both forms stay in order by appending. A run of keys
-  // without pairs in front of these may leave too few slots in use.
+  // Keys grow with the entries, so both forms stay in order by appending. Keys without pairs,
+  // in front of these or among them, may leave too few slots in use.
   const auto start = static_cast<std::size_t>(key - base_);
-  if (dense_ && start > slots_.size() && !denseFits(start + count, pairCount_ + used)) makeSparse();
+  if (dense_ && !denseFits(start + count, pairCount_ + used)) makeSparse();
   if (dense_) {
     slots_.resize(start);
     slots_.insert(slots_.end(), slots, slots + count);
@@ -344,6 +353,33 @@ void DSET::replacePairs(std::span<const SetPair> pairs) {
     base_ = 0;
     sparse_.assign(pairs.begin(), pairs.end());
   }
+}
+
+void DSET::replaceByKey(std::int32_t base, std::span<const SetPair> byKey) {
+  std::size_t used = 0;
+  std::size_t span = 0;
+  for (std::size_t i = 0; i < byKey.size(); ++i) {
+    if (isNoPair(byKey[i].first, byKey[i].second)) continue;
+    ++used;
+    span = i + 1;
+  }
+  if (!denseFits(span, used)) {
+    std::vector<SetPair> pairs;
+    pairs.reserve(used);
+    for (std::size_t i = 0; i < span; ++i) {
+      const SetPair& pair = byKey[i];
+      if (!isNoPair(pair.first, pair.second))
+        pairs.push_back({base + static_cast<std::int32_t>(i), pair.first, pair.second});
+    }
+    replacePairs(pairs);
+    return;
+  }
+  std::vector<SetPair>().swap(sparse_);
+  dense_ = true;
+  base_ = base;
+  pairCount_ = used;
+  slots_.resize(span);
+  for (std::size_t i = 0; i < span; ++i) slots_[i] = pack(byKey[i].first, byKey[i].second);
 }
 
 void DSET::write(std::ostream& out) const {

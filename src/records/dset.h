@@ -43,6 +43,9 @@ class DSET {
   std::vector<SetPair> pairs() const;
   // Replaces the whole table; the pairs must be in strictly increasing key order, none (0, 0).
   void replacePairs(std::span<const SetPair> pairs);
+  // Replaces the whole table with the pairs of byKey, the one at index i under key base + i;
+  // a pair (0, 0) there stands for none.
+  void replaceByKey(std::int32_t base, std::span<const SetPair> byKey);
 
   std::int16_t setNumber = 0;
 

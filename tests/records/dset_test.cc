@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -237,6 +238,41 @@ TEST(SetLine, ReadsGeneratedLinesAsThePlainReadingDoes) {
     std::ostringstream out;
     table.write(out);
     ASSERT_EQ(out.str(), plainlyWritten(expected.setNumber, expected.pairs)) << line;
+  }
+}
+
+TEST(SetTable, ReplacementsKeepEveryPairHoweverFarApartTheKeys) {
+  // Close keys and keys far apart, in every way of replacing a table.
+  const std::vector<std::vector<SetPair>> cases = {{},
+                                                   {{3, 1, 2}},
+                                                   {{0, -1, 0}, {1, 0, 7}, {2, 5, 5}},
+                                                   {{2, 1, 1}, {90000, 2, 2}},
+                                                   {{40, 1, 1}, {41, 0, -3}}};
+  for (const auto& pairs : cases) {
+    DSET replaced = tableOf("$7 1,1 2,2");
+    replaced.replacePairs(pairs);
+    // The same pairs by key from a base below the first key, with holes.
+    const std::int32_t base = pairs.empty() ? 0 : std::max(0, pairs.front().key - 1);
+    std::vector<SetPair> byKey;
+    for (const SetPair& pair : pairs) {
+      byKey.resize(static_cast<std::size_t>(pair.key - base) + 1);
+      byKey.back() = pair;
+    }
+    byKey.resize(byKey.size() + 3);
+    DSET byKeyTable = tableOf("$7 1,1 2,2");
+    byKeyTable.replaceByKey(base, byKey);
+
+    for (const DSET* table : {&replaced, &byKeyTable}) {
+      EXPECT_EQ(table->pairCount(), pairs.size());
+      for (const SetPair& pair : pairs) {
+        EXPECT_EQ(table->firstOf(pair.key), pair.first);
+        EXPECT_EQ(table->secondOf(pair.key), pair.second);
+      }
+      const std::vector<SetPair> held = table->pairs();
+      ASSERT_EQ(held.size(), pairs.size());
+      for (std::size_t i = 0; i < held.size(); ++i) EXPECT_EQ(held[i].key, pairs[i].key);
+      EXPECT_EQ(writtenTable(*table), plainlyWritten(7, pairs));
+    }
   }
 }
 
