@@ -32,13 +32,21 @@ constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
   return digits > 5 ? 5 : digits;
 }
 
-// The value of the first 1 to 5 digit bytes of t (xored with kZeros): they move to the top
-// bytes, behind leading zeros, and fold pairwise, each fold one multiply.
-[[gnu::always_inline]] inline std::int32_t digitsValue(std::uint64_t t, int digits) {
-  std::uint64_t v = t << (8 * (8 - digits));
+// The value of digit bytes (xored with kZeros) that stand at the top of v, behind zero bytes:
+// they fold pairwise, each fold one multiply.
+[[gnu::always_inline]] inline std::uint32_t alignedDigitsValue(std::uint64_t v) {
   v = (v * (1 + (10 << 8)) >> 8) & 0x00ff00ff00ff00ffULL;
   v = (v * (1 + (100 << 16)) >> 16) & 0x0000ffff0000ffffULL;
-  return static_cast<std::int32_t>(v * (1 + (10000ULL << 32)) >> 32);
+  return static_cast<std::uint32_t>(v * (1 + (10000ULL << 32)) >> 32);
+}
+
+// Multiplying by the entry for n moves the first n bytes to the top and drops the rest; the
+// entry for 0 leaves nothing.
+constexpr std::uint64_t kTopAligned[6] = {0, 1ULL << 56, 1ULL << 48, 1ULL << 40, 1ULL << 32, 1ULL << 24};
+
+// The value of the first 1 to 5 digit bytes of t (xored with kZeros).
+[[gnu::always_inline]] inline std::int32_t digitsValue(std::uint64_t t, int digits) {
+  return static_cast<std::int32_t>(alignedDigitsValue(t << (8 * (8 - digits))));
 }
 
 // The digits at p, at most five of them, as a number. Plain loops and, on little-endian
@@ -93,12 +101,12 @@ std::size_t readPlainEntries(const char*& p, const char* end, std::uint32_t* slo
           regular = false;
           break;
         }
-        if (p[at + 1] == '*') {
+        const auto firstDigits = static_cast<unsigned>(std::countr_zero(nonDigits >> (at + 1)));
+        if (firstDigits == 0 && p[at + 1] == '*') {
           slots[count++] = 0;
           at += 2;
           continue;
         }
-        const auto firstDigits = static_cast<unsigned>(std::countr_zero(nonDigits >> (at + 1)));
         if (firstDigits == 0 || firstDigits > 5) {
           regular = false;
           break;
@@ -115,11 +123,8 @@ std::size_t readPlainEntries(const char*& p, const char* end, std::uint32_t* slo
         std::uint64_t secondBytes;
         std::memcpy(&firstBytes, p + at + 1, 8);
         std::memcpy(&secondBytes, p + secondStart, 8);
-        const auto first =
-            static_cast<std::uint32_t>(digitsValue(firstBytes ^ kZeros, static_cast<int>(firstDigits)));
-        const auto second = secondDigits == 0 ? 0
-                                              : static_cast<std::uint32_t>(digitsValue(
-                                                    secondBytes ^ kZeros, static_cast<int>(secondDigits)));
+        const auto first = alignedDigitsValue((firstBytes ^ kZeros) * kTopAligned[firstDigits]);
+        const auto second = alignedDigitsValue((secondBytes ^ kZeros) * kTopAligned[secondDigits]);
         slots[count++] = (first & 0xffff) | (second & 0xffff) << 16;
         at = secondStart + secondDigits;
       }
