@@ -388,74 +388,60 @@ void DSET::replaceByKey(std::int32_t base, std::span<const SetPair> byKey) {
 }
 
 void DSET::write(std::ostream& out) const {
-  // Pieces are gathered in a small block and handed on whenever it fills up.
-  char block[4096];
-  char* used = block;
-  // Widest piece: a line break, a space, two values of -32768 and the comma; the value
-  // formatter stores eight bytes whatever the value's length.
-  constexpr std::ptrdiff_t kWidestPiece = 2 + 14 + 8;
-  const auto room = [&] {
-    if (block + sizeof block - used < kWidestPiece) {
-      out.write(block, used - block);
-      used = block;
-    }
-    return used;
-  };
+  // Entries are formatted into a small block, which is handed on after every run of kRun
+  // entries. Widest entry: a line break, a space, two values of -32768 and the comma; the
+  // value formatter stores eight bytes whatever the value's length.
+  constexpr std::size_t kRun = 128;
+  constexpr std::size_t kWidestEntry = 2 + 14 + 8;
+  char block[kRun * kWidestEntry];
+  char* p = block;
+  const DecimalTable& decimal = decimalTable();
 
+  *p++ = '$';
+  p = formatValue(decimal, p, static_cast<std::uint16_t>(setNumber));
+  auto lineWidth = static_cast<int>(p - block);
   // A break falls only between entries, so every continuation line begins with the space of
   // its first entry: the mark by which the reader joins it to the line above. It comes before
   // the first entry once the line carries more than kWrapWidth characters.
-  int lineWidth = 0;
-  const auto pieceStart = [&] {
-    char* p = room();
+  const auto entry = [&](Slot slot) {
     if (lineWidth > kWrapWidth) {
       std::memcpy(p, kEndOfLine.data(), kEndOfLine.size());
       p += kEndOfLine.size();
       lineWidth = 0;
     }
-    return p;
-  };
-  const auto pieceEnd = [&](const char* start, char* end) {
-    lineWidth += static_cast<int>(end - start);
-    used = end;
-  };
-
-  const DecimalTable& decimal = decimalTable();
-  const auto noPair = [&] {
-    char* p = pieceStart();
-    p[0] = ' ';
-    p[1] = '*';
-    pieceEnd(p, p + 2);
-  };
-  const auto pair = [&](Slot slot) {
-    char* p = pieceStart();
+    char* const start = p;
     *p = ' ';
-    char* comma = formatValue(decimal, p + 1, static_cast<std::uint16_t>(slot));
-    *comma = ',';
-    pieceEnd(p, formatValue(decimal, comma + 1, static_cast<std::uint16_t>(slot >> 16)));
+    if (slot == 0) {
+      p[1] = '*';
+      p += 2;
+    } else {
+      p = formatValue(decimal, p + 1, static_cast<std::uint16_t>(slot));
+      *p = ',';
+      p = formatValue(decimal, p + 1, static_cast<std::uint16_t>(slot >> 16));
+    }
+    lineWidth += static_cast<int>(p - start);
+  };
+  // The entries for keys 0 to count - 1, the slot of each from slotOf(key), called in order.
+  const auto entries = [&](std::size_t count, auto&& slotOf) {
+    for (std::size_t key = 0; key < count;) {
+      for (const std::size_t stop = std::min(count, key + kRun); key < stop; ++key) entry(slotOf(key));
+      out.write(block, p - block);
+      p = block;
+    }
   };
 
-  char* p = room();
-  *p = '$';
-  pieceEnd(p, formatValue(decimal, p + 1, static_cast<std::uint16_t>(setNumber)));
   if (dense_) {
-    for (std::int32_t key = 0; key < base_; ++key) noPair();
-    for (const Slot slot : slots_) {
-      if (slot == 0) {
-        noPair();
-      } else {
-        pair(slot);
-      }
-    }
-  } else {
-    std::int32_t key = 0;
-    for (const SetPair& entry : sparse_) {
-      for (; key < entry.key; ++key) noPair();
-      pair(pack(entry.first, entry.second));
-      ++key;
-    }
+    entries(static_cast<std::size_t>(base_), [](std::size_t) { return Slot{0}; });
+    entries(slots_.size(), [&](std::size_t i) { return slots_[i]; });
+  } else if (!sparse_.empty()) {
+    auto next = sparse_.begin();
+    entries(static_cast<std::size_t>(sparse_.back().key) + 1, [&](std::size_t key) {
+      if (static_cast<std::size_t>(next->key) != key) return Slot{0};
+      const SetPair& pair = *next++;
+      return pack(pair.first, pair.second);
+    });
   }
-  out.write(block, used - block);
+  out.write(block, p - block);
 }
 
 }  // namespace tavu
