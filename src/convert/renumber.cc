@@ -60,27 +60,26 @@ class TableRekeyer {
     // Locals, so that the stores of the loop cannot be taken to change them.
     const std::int32_t* const rankOf = numbering_.rankOf.data();
     const auto numbers = static_cast<std::uint32_t>(numbering_.rankOf.size());
-    SetPair* const slots = byRank_.data();
+    PackedPair* const slots = byRank_.data();
     const std::int32_t first = first_;
-    table.forEachPair([&](const SetPair& pair) {
+    table.forEachPair([&](std::int32_t key, PackedPair pair) {
       // A negative key wraps far past every number.
-      const auto key = static_cast<std::uint32_t>(pair.key);
-      const std::int32_t rank = key < numbers ? rankOf[key] : -1;
+      const auto index = static_cast<std::uint32_t>(key);
+      const std::int32_t rank = index < numbers ? rankOf[index] : -1;
       if (rank >= 0) {
-        const SetPair moved{first + rank, pair.first, pair.second};
         if (bySlot) {
-          slots[rank] = moved;
+          slots[rank] = pair;
         } else {
-          moved_.push_back(moved);
+          moved_.push_back(unpackPair(first + rank, pair));
         }
         ++movedCount;
-      } else if (!inRange(pair.key, first, count_) && !inRange(pair.key, kTemporaryBase, count_)) {
-        kept_.push_back(pair);
+      } else if (!inRange(key, first, count_) && !inRange(key, kTemporaryBase, count_)) {
+        kept_.push_back(unpackPair(key, pair));
       }
     });
     if (bySlot && kept_.empty()) {
       table.replaceByKey(first, byRank_);
-      std::fill(byRank_.begin(), byRank_.end(), SetPair{});
+      std::fill(byRank_.begin(), byRank_.end(), PackedPair{0});
       return;
     }
     // Both runs are in key order and the moved keys are disjoint from the kept ones.
@@ -88,12 +87,13 @@ class TableRekeyer {
     if (bySlot) {
       SetPair* out = result_.data();
       auto kept = kept_.begin();
-      for (SetPair& slot : byRank_) {
-        // A slot still (0, 0) received no pair; every slot is left so for the next table.
-        if (slot.first == 0 && slot.second == 0) continue;
-        while (kept != kept_.end() && kept->key < slot.key) *out++ = *kept++;
-        *out++ = slot;
-        slot = SetPair{};
+      for (std::size_t rank = 0; rank < byRank_.size(); ++rank) {
+        // A slot still 0 received no pair; every slot is left so for the next table.
+        if (byRank_[rank] == 0) continue;
+        const std::int32_t key = first + static_cast<std::int32_t>(rank);
+        while (kept != kept_.end() && kept->key < key) *out++ = *kept++;
+        *out++ = unpackPair(key, byRank_[rank]);
+        byRank_[rank] = 0;
       }
       std::copy(kept, kept_.end(), out);
     } else {
@@ -130,7 +130,7 @@ class TableRekeyer {
   std::vector<SetPair> kept_;
   std::vector<SetPair> moved_;
   std::vector<SetPair> scratch_;
-  std::vector<SetPair> byRank_;  // the pair under each new number; every slot (0, 0) between tables
+  std::vector<PackedPair> byRank_;  // the pair under each new number; every slot 0 between tables
   std::vector<SetPair> result_;
 };
 

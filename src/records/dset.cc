@@ -232,7 +232,7 @@ DSET::DSET(std::string_view& text) {
       // Exactly one separator byte goes, whatever it is.
       if (p < end) ++p;
       const std::int16_t second = readValue(p, end);
-      const Slot slot = pack(first, second);
+      const Slot slot = packPair(first, second);
       appendSlots(entry, &slot, 1);
       ++entry;
     } else {
@@ -259,7 +259,8 @@ void DSET::appendSlots(std::int64_t key, const Slot* slots, std::size_t count) {
   } else {
     for (std::size_t i = 0; i < count; ++i) {
       if (slots[i] != 0)
-        sparse_.push_back(unpack(static_cast<std::int32_t>(key) + static_cast<std::int32_t>(i), slots[i]));
+        sparse_.push_back(
+            unpackPair(static_cast<std::int32_t>(key) + static_cast<std::int32_t>(i), slots[i]));
     }
   }
   pairCount_ += used;
@@ -269,7 +270,7 @@ void DSET::makeSparse() {
   if (!dense_) return;
   std::vector<SetPair> pairs;
   pairs.reserve(pairCount_);
-  forEachPair([&](const SetPair& pair) { pairs.push_back(pair); });
+  forEachPair([&](std::int32_t key, PackedPair pair) { pairs.push_back(unpackPair(key, pair)); });
   sparse_ = std::move(pairs);
   std::vector<Slot>().swap(slots_);
   base_ = 0;
@@ -284,12 +285,12 @@ DSET::Slot DSET::slotOf(std::int32_t key) const {
                : 0;
   }
   const auto it = std::lower_bound(sparse_.begin(), sparse_.end(), key, keyLess);
-  return it != sparse_.end() && it->key == key ? pack(it->first, it->second) : 0;
+  return it != sparse_.end() && it->key == key ? packPair(it->first, it->second) : 0;
 }
 
-std::int16_t DSET::firstOf(std::int32_t key) const { return unpack(key, slotOf(key)).first; }
+std::int16_t DSET::firstOf(std::int32_t key) const { return unpackPair(key, slotOf(key)).first; }
 
-std::int16_t DSET::secondOf(std::int32_t key) const { return unpack(key, slotOf(key)).second; }
+std::int16_t DSET::secondOf(std::int32_t key) const { return unpackPair(key, slotOf(key)).second; }
 
 void DSET::setPair(std::int32_t key, std::int16_t first, std::int16_t second) {
   makeSparse();
@@ -332,7 +333,7 @@ std::size_t DSET::pairCount() const { return pairCount_; }
 std::vector<SetPair> DSET::pairs() const {
   std::vector<SetPair> pairs;
   pairs.reserve(pairCount_);
-  forEachPair([&](const SetPair& pair) { pairs.push_back(pair); });
+  forEachPair([&](std::int32_t key, PackedPair pair) { pairs.push_back(unpackPair(key, pair)); });
   return pairs;
 }
 
@@ -352,7 +353,7 @@ void DSET::replacePairs(std::span<const SetPair> pairs) {
     // The slots are rewritten in place where they have room, as after renumbering.
     slots_.assign(span, 0);
     for (const SetPair& pair : pairs)
-      slots_[static_cast<std::size_t>(pair.key - base_)] = pack(pair.first, pair.second);
+      slots_[static_cast<std::size_t>(pair.key - base_)] = packPair(pair.first, pair.second);
   } else {
     std::vector<Slot>().swap(slots_);
     base_ = 0;
@@ -360,21 +361,17 @@ void DSET::replacePairs(std::span<const SetPair> pairs) {
   }
 }
 
-void DSET::replaceByKey(std::int32_t base, std::span<const SetPair> byKey) {
-  std::size_t used = 0;
-  std::size_t span = 0;
-  for (std::size_t i = 0; i < byKey.size(); ++i) {
-    if (isNoPair(byKey[i].first, byKey[i].second)) continue;
-    ++used;
-    span = i + 1;
-  }
+void DSET::replaceByKey(std::int32_t base, std::span<const PackedPair> byKey) {
+  const auto isPair = [](PackedPair pair) { return pair != 0; };
+  const auto span =
+      static_cast<std::size_t>(byKey.rend() - std::find_if(byKey.rbegin(), byKey.rend(), isPair));
+  const auto used = static_cast<std::size_t>(
+      std::count_if(byKey.begin(), byKey.begin() + static_cast<std::ptrdiff_t>(span), isPair));
   if (!denseFits(span, used)) {
     std::vector<SetPair> pairs;
     pairs.reserve(used);
     for (std::size_t i = 0; i < span; ++i) {
-      const SetPair& pair = byKey[i];
-      if (!isNoPair(pair.first, pair.second))
-        pairs.push_back({base + static_cast<std::int32_t>(i), pair.first, pair.second});
+      if (byKey[i] != 0) pairs.push_back(unpackPair(base + static_cast<std::int32_t>(i), byKey[i]));
     }
     replacePairs(pairs);
     return;
@@ -383,8 +380,7 @@ void DSET::replaceByKey(std::int32_t base, std::span<const SetPair> byKey) {
   dense_ = true;
   base_ = base;
   pairCount_ = used;
-  slots_.resize(span);
-  for (std::size_t i = 0; i < span; ++i) slots_[i] = pack(byKey[i].first, byKey[i].second);
+  slots_.assign(byKey.begin(), byKey.begin() + static_cast<std::ptrdiff_t>(span));
 }
 
 void DSET::write(std::ostream& out) const {
@@ -438,7 +434,7 @@ void DSET::write(std::ostream& out) const {
     entries(static_cast<std::size_t>(sparse_.back().key) + 1, [&](std::size_t key) {
       if (static_cast<std::size_t>(next->key) != key) return Slot{0};
       const SetPair& pair = *next++;
-      return pack(pair.first, pair.second);
+      return packPair(pair.first, pair.second);
     });
   }
   out.write(block, p - block);

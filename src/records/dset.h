@@ -19,6 +19,18 @@ struct SetPair {
   std::int16_t second = 0;
 };
 
+// A pair packed into 32 bits: first in the low half, second in the high half; 0 is no pair.
+using PackedPair = std::uint32_t;
+
+inline PackedPair packPair(std::int16_t first, std::int16_t second) {
+  return static_cast<std::uint16_t>(first) | static_cast<PackedPair>(static_cast<std::uint16_t>(second))
+                                                 << 16;
+}
+
+inline SetPair unpackPair(std::int32_t key, PackedPair packed) {
+  return {key, static_cast<std::int16_t>(packed & 0xffff), static_cast<std::int16_t>(packed >> 16)};
+}
+
 // Output lines are broken once they carry more than this many characters of entries.
 inline constexpr int kWrapWidth = 66;
 
@@ -36,7 +48,7 @@ class DSET {
   void write(std::ostream& out) const;
 
   std::size_t pairCount() const;
-  // Calls visit with every pair, in increasing key order.
+  // Calls visit(key, packed pair) for every pair, in increasing key order.
   template <typename Visit>
   void forEachPair(Visit&& visit) const;
   // A copy of the pairs, in increasing key order.
@@ -44,20 +56,13 @@ class DSET {
   // Replaces the whole table; the pairs must be in strictly increasing key order, none (0, 0).
   void replacePairs(std::span<const SetPair> pairs);
   // Replaces the whole table with the pairs of byKey, the one at index i under key base + i;
-  // a pair (0, 0) there stands for none.
-  void replaceByKey(std::int32_t base, std::span<const SetPair> byKey);
+  // 0 there stands for none.
+  void replaceByKey(std::int32_t base, std::span<const PackedPair> byKey);
 
   std::int16_t setNumber = 0;
 
  private:
-  // A pair packed into one slot: first in the low half, second in the high half; 0 is none.
-  using Slot = std::uint32_t;
-  static Slot pack(std::int16_t first, std::int16_t second) {
-    return static_cast<std::uint16_t>(first) | static_cast<Slot>(static_cast<std::uint16_t>(second)) << 16;
-  }
-  static SetPair unpack(std::int32_t key, Slot slot) {
-    return {key, static_cast<std::int16_t>(slot & 0xffff), static_cast<std::int16_t>(slot >> 16)};
-  }
+  using Slot = PackedPair;
 
   // Where parsing puts the entries it reads, one key after another.
   void appendSlots(std::int64_t key, const Slot* slots, std::size_t count);
@@ -77,11 +82,11 @@ class DSET {
 template <typename Visit>
 void DSET::forEachPair(Visit&& visit) const {
   if (!dense_) {
-    for (const SetPair& pair : sparse_) visit(pair);
+    for (const SetPair& pair : sparse_) visit(pair.key, packPair(pair.first, pair.second));
     return;
   }
   for (std::size_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i] != 0) visit(unpack(base_ + static_cast<std::int32_t>(i), slots_[i]));
+    if (slots_[i] != 0) visit(base_ + static_cast<std::int32_t>(i), slots_[i]);
   }
 }
 

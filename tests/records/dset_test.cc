@@ -253,10 +253,10 @@ TEST(SetTable, ReplacementsKeepEveryPairHoweverFarApartTheKeys) {
     replaced.replacePairs(pairs);
     // The same pairs by key from a base below the first key, with holes.
     const std::int32_t base = pairs.empty() ? 0 : std::max(0, pairs.front().key - 1);
-    std::vector<SetPair> byKey;
+    std::vector<PackedPair> byKey;
     for (const SetPair& pair : pairs) {
       byKey.resize(static_cast<std::size_t>(pair.key - base) + 1);
-      byKey.back() = pair;
+      byKey.back() = packPair(pair.first, pair.second);
     }
     byKey.resize(byKey.size() + 3);
     DSET byKeyTable = tableOf("$7 1,1 2,2");
