@@ -69,67 +69,71 @@ constexpr std::uint64_t kTopAligned[6] = {0, 1ULL << 56, 1ULL << 48, 1ULL << 40,
   return value;
 }
 
-// One bit for each of the 64 bytes at p, set where the byte is no digit.
+// One bit for each of the 8 * words bytes at p, set where the byte is no digit.
+template <int words>
 [[gnu::always_inline]] inline std::uint64_t nonDigitMask(const char* p) {
   std::uint64_t mask = 0;
-  for (int word = 0; word < 8; ++word) {
+  for (int word = 0; word < words; ++word) {
     std::uint64_t bytes;
     std::memcpy(&bytes, p + 8 * word, 8);
-    // Gathers the high bit of every byte into the top byte, byte k's to bit 56 + k.
-    const std::uint64_t gathered = (nonDigitBits(bytes ^ kZeros) >> 7) * 0x0102040810204080ULL >> 56;
+    // Gathers the high bit of every byte into the top byte, byte k's to bit 56 + k: the
+    // multiply moves each to its place and to none other.
+    const std::uint64_t gathered = nonDigitBits(bytes ^ kZeros) * 0x0002040810204081ULL >> 56;
     mask |= gathered << (8 * word);
   }
   return mask;
 }
 
 // Reads entries of the common shapes, one space and either a "*" or a pair of unsigned values of
-// one to five digits, for as long as they come and at most capacity of them, into slots as packed pairs;
-// gives their number. Stops before the first entry of another shape, which the byte-by-byte
-// reading takes. The bytes are looked at 64 at a time: where their digits end is known for all
-// of them at once, so that finding one entry does not wait on finding the one before.
+// one to five digits, for as long as they come and at most capacity of them, into slots as packed
+// pairs; gives their number. Stops before the first entry of another shape, which the
+// byte-by-byte reading takes. Where digits end is known 64 bytes at a time, so that finding one
+// entry does not wait on finding the one before; the window slides on by 32 bytes whenever the
+// entries have gone past its first half.
 std::size_t readPlainEntries(const char*& p, const char* end, std::uint32_t* slots, std::size_t capacity) {
   std::size_t count = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    // An entry that begins at most this far in lies, with the byte behind it, in the 64 bytes.
+    if (end - p < 64) return 0;
+    // An entry that begins at most this far in lies, with the byte behind it, in the window.
     constexpr unsigned kLastStart = 48;
-    bool regular = true;
-    while (regular && count < capacity && end - p >= 64) {
-      const std::uint64_t nonDigits = nonDigitMask(p);
-      unsigned at = 0;
-      while (at <= kLastStart && count < capacity) {
-        if (p[at] != ' ') {
-          regular = false;
-          break;
+    const char* window = p;
+    std::uint64_t nonDigits = nonDigitMask<8>(window);
+    unsigned at = 0;
+    while (count < capacity) {
+      if (at >= 32) {
+        if (end - window < 96) {
+          if (at > kLastStart) break;
+        } else {
+          window += 32;
+          at -= 32;
+          nonDigits = nonDigits >> 32 | nonDigitMask<4>(window + 32) << 32;
         }
-        const auto firstDigits = static_cast<unsigned>(std::countr_zero(nonDigits >> (at + 1)));
-        if (firstDigits == 0 && p[at + 1] == '*') {
-          slots[count++] = 0;
-          at += 2;
-          continue;
-        }
-        if (firstDigits == 0 || firstDigits > 5) {
-          regular = false;
-          break;
-        }
-        // The separator is the byte behind the first value, whatever it is.
-        const unsigned secondStart = at + firstDigits + 2;
-        if (p[secondStart] == '-') {
-          regular = false;
-          break;
-        }
-        const unsigned secondDigits =
-            std::min(5u, static_cast<unsigned>(std::countr_zero(nonDigits >> secondStart)));
-        std::uint64_t firstBytes;
-        std::uint64_t secondBytes;
-        std::memcpy(&firstBytes, p + at + 1, 8);
-        std::memcpy(&secondBytes, p + secondStart, 8);
-        const auto first = alignedDigitsValue((firstBytes ^ kZeros) * kTopAligned[firstDigits]);
-        const auto second = alignedDigitsValue((secondBytes ^ kZeros) * kTopAligned[secondDigits]);
-        slots[count++] = (first & 0xffff) | (second & 0xffff) << 16;
-        at = secondStart + secondDigits;
       }
-      p += at;
+      if (window[at] != ' ') break;
+      // Counts of digits stop at 6, more than a value takes, and at 5 for the second value,
+      // which never takes more: the bits set for that also spare a test for no bit at all.
+      const auto firstDigits = static_cast<unsigned>(std::countr_zero(nonDigits >> (at + 1) | 0x40));
+      if (firstDigits - 1 > 4) {
+        if (firstDigits != 0 || window[at + 1] != '*') break;
+        slots[count++] = 0;
+        at += 2;
+        continue;
+      }
+      // The separator is the byte behind the first value, whatever it is.
+      const unsigned secondStart = at + firstDigits + 2;
+      const auto secondDigits = static_cast<unsigned>(std::countr_zero(nonDigits >> secondStart | 0x20));
+      // A sign before the second value is for the byte-by-byte reading.
+      if (secondDigits == 0 && window[secondStart] == '-') break;
+      std::uint64_t firstBytes;
+      std::uint64_t secondBytes;
+      std::memcpy(&firstBytes, window + at + 1, 8);
+      std::memcpy(&secondBytes, window + secondStart, 8);
+      const auto first = alignedDigitsValue((firstBytes ^ kZeros) * kTopAligned[firstDigits]);
+      const auto second = alignedDigitsValue((secondBytes ^ kZeros) * kTopAligned[secondDigits]);
+      slots[count++] = (first & 0xffff) | (second & 0xffff) << 16;
+      at = secondStart + secondDigits;
     }
+    p = window + at;
   }
   return count;
 }
