@@ -54,14 +54,19 @@ class TableRekeyer {
     // cost stays within a small multiple of the table's own size.
     const bool bySlot = table.pairCount() * 4 >= static_cast<std::size_t>(count_);
     if (bySlot) byRank_.resize(static_cast<std::size_t>(count_));
-    kept_.clear();
-    moved_.clear();
-    std::size_t movedCount = 0;
-    // Locals, so that the stores of the loop cannot be taken to change them.
+    // The buffers only grow, so that the loop below stores through plain pointers and calls
+    // nothing: its state then stays in registers.
+    growTo(kept_, table.pairCount());
+    if (!bySlot) growTo(moved_, table.pairCount());
     const std::int32_t* const rankOf = numbering_.rankOf.data();
     const auto numbers = static_cast<std::uint32_t>(numbering_.rankOf.size());
     PackedPair* const slots = byRank_.data();
+    SetPair* const kept = kept_.data();
+    SetPair* const moved = moved_.data();
     const std::int32_t first = first_;
+    const std::int32_t count = count_;
+    std::size_t keptCount = 0;
+    std::size_t movedCount = 0;
     table.forEachPair([&](std::int32_t key, PackedPair pair) {
       // A negative key wraps far past every number.
       const auto index = static_cast<std::uint32_t>(key);
@@ -70,51 +75,60 @@ class TableRekeyer {
         if (bySlot) {
           slots[rank] = pair;
         } else {
-          moved_.push_back(unpackPair(first + rank, pair));
+          moved[movedCount] = unpackPair(first + rank, pair);
         }
         ++movedCount;
-      } else if (!inRange(key, first, count_) && !inRange(key, kTemporaryBase, count_)) {
-        kept_.push_back(unpackPair(key, pair));
+      } else if (!inRange(key, first, count) && !inRange(key, kTemporaryBase, count)) {
+        kept[keptCount++] = unpackPair(key, pair);
       }
     });
-    if (bySlot && kept_.empty()) {
+    if (bySlot && keptCount == 0) {
       table.replaceByKey(first, byRank_);
       std::fill(byRank_.begin(), byRank_.end(), PackedPair{0});
       return;
     }
     // Both runs are in key order and the moved keys are disjoint from the kept ones.
-    result_.resize(kept_.size() + movedCount);
+    result_.resize(keptCount + movedCount);
+    const SetPair* const keptEnd = kept + keptCount;
     if (bySlot) {
       SetPair* out = result_.data();
-      auto kept = kept_.begin();
+      const SetPair* next = kept;
       for (std::size_t rank = 0; rank < byRank_.size(); ++rank) {
         // A slot still 0 received no pair; every slot is left so for the next table.
         if (byRank_[rank] == 0) continue;
         const std::int32_t key = first + static_cast<std::int32_t>(rank);
-        while (kept != kept_.end() && kept->key < key) *out++ = *kept++;
+        while (next != keptEnd && next->key < key) *out++ = *next++;
         *out++ = unpackPair(key, byRank_[rank]);
         byRank_[rank] = 0;
       }
-      std::copy(kept, kept_.end(), out);
+      std::copy(next, keptEnd, out);
     } else {
-      sortMoved();
-      std::merge(kept_.begin(), kept_.end(), moved_.begin(), moved_.end(), result_.begin(),
+      const SetPair* const sorted = sortMoved(movedCount);
+      std::merge(static_cast<const SetPair*>(kept), keptEnd, sorted, sorted + movedCount, result_.begin(),
                  [](const SetPair& a, const SetPair& b) { return a.key < b.key; });
     }
     table.replacePairs(result_);
   }
 
  private:
-  void sortMoved() {
+  static void growTo(std::vector<SetPair>& buffer, std::size_t size) {
+    if (buffer.size() < size) buffer.resize(size);
+  }
+
+  // Sorts the first n pairs of moved_ by key and gives where they are.
+  const SetPair* sortMoved(std::size_t n) {
     static_assert(kMaxLines <= 1 << (2 * kRadixBits));
+    growTo(scratch_, n);
+    SetPair* from = moved_.data();
+    SetPair* to = scratch_.data();
     for (const int shift : {0, kRadixBits}) {
       std::array<std::uint32_t, kBuckets + 1> start{};
-      for (const SetPair& pair : moved_) ++start[digitOf(pair, shift) + 1];
+      for (std::size_t i = 0; i < n; ++i) ++start[digitOf(from[i], shift) + 1];
       for (std::size_t i = 1; i <= kBuckets; ++i) start[i] += start[i - 1];
-      scratch_.resize(moved_.size());
-      for (const SetPair& pair : moved_) scratch_[start[digitOf(pair, shift)]++] = pair;
-      moved_.swap(scratch_);
+      for (std::size_t i = 0; i < n; ++i) to[start[digitOf(from[i], shift)]++] = from[i];
+      std::swap(from, to);
     }
+    return from;
   }
 
   static constexpr int kRadixBits = 6;

@@ -85,8 +85,12 @@ void DSET::forEachPair(Visit&& visit) const {
     for (const SetPair& pair : sparse_) visit(pair.key, packPair(pair.first, pair.second));
     return;
   }
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i] != 0) visit(base_ + static_cast<std::int32_t>(i), slots_[i]);
+  // Locals, which stores made by visit cannot be taken to change.
+  const PackedPair* const slots = slots_.data();
+  const std::size_t count = slots_.size();
+  const std::int32_t base = base_;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (slots[i] != 0) visit(base + static_cast<std::int32_t>(i), slots[i]);
   }
 }
 
