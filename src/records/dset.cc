@@ -32,25 +32,25 @@ constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
   return digits > 5 ? 5 : digits;
 }
 
-// The value of digit bytes (xored with kZeros) that stand at the top of v, behind zero bytes:
-// they fold pairwise, each fold one multiply.
+// The low 16 bits of the value of up to five digit bytes (xored with kZeros) that stand at the
+// top of v, behind zero bytes: pairs of digits fold into 16-bit lanes, and one multiply sums the
+// lanes, each by its power of 100, into the top lane, where nothing from below carries.
 [[gnu::always_inline]] inline std::uint32_t alignedDigitsValue(std::uint64_t v) {
   v = (v * (1 + (10 << 8)) >> 8) & 0x00ff00ff00ff00ffULL;
-  v = (v * (1 + (100 << 16)) >> 16) & 0x0000ffff0000ffffULL;
-  return static_cast<std::uint32_t>(v * (1 + (10000ULL << 32)) >> 32);
+  return static_cast<std::uint32_t>(v * (1 + (100ULL << 16) + (10000ULL << 32)) >> 48);
 }
 
 // Multiplying by the entry for n moves the first n bytes to the top and drops the rest; the
 // entry for 0 leaves nothing.
 constexpr std::uint64_t kTopAligned[6] = {0, 1ULL << 56, 1ULL << 48, 1ULL << 40, 1ULL << 32, 1ULL << 24};
 
-// The value of the first 1 to 5 digit bytes of t (xored with kZeros).
+// The low 16 bits of the value of the first 1 to 5 digit bytes of t (xored with kZeros).
 [[gnu::always_inline]] inline std::int32_t digitsValue(std::uint64_t t, int digits) {
   return static_cast<std::int32_t>(alignedDigitsValue(t << (8 * (8 - digits))));
 }
 
-// The digits at p, at most five of them, as a number. Plain loops and, on little-endian
-// machines, eight bytes at a time: a table line can hold a million values.
+// The digits at p, at most five of them, as a number of which only the low 16 bits count.
+// Plain loops and, on little-endian machines, eight bytes at a time.
 [[gnu::always_inline]] inline std::int32_t readDigits(const char*& p, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
     if (end - p >= 8) {
