@@ -1,5 +1,6 @@
 // A table built from arbitrary bytes, written and read back through the reader, must come back
-// as the same table: the writer's line breaks are what the reader joins again.
+// as the same table: the writer's line breaks are what the reader joins again. The same bytes
+// read as the text of a "$" line must give what the plain byte-by-byte reading gives.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "document/cnf.h"
 #include "document/reader.h"
+#include "plain_table.h"
 
 namespace {
 
@@ -15,9 +17,30 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
+// The bytes as a "$" line's text, read and written again.
+void checkAsText(const std::uint8_t* data, std::size_t size) {
+  const std::string text = "$" + std::string(reinterpret_cast<const char*>(data), size);
+  std::string_view view = text;
+  const tavu::DSET table(view);
+  const tavu::test::PlainTable expected = tavu::test::plainlyRead(text);
+  check(table.setNumber == expected.setNumber);
+  check(view == expected.rest);
+  const auto pairs = table.pairs();
+  check(pairs.size() == expected.pairs.size() && table.pairCount() == pairs.size());
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    check(pairs[i].key == expected.pairs[i].key);
+    check(pairs[i].first == expected.pairs[i].first);
+    check(pairs[i].second == expected.pairs[i].second);
+  }
+  std::ostringstream out;
+  table.write(out);
+  check(out.str() == tavu::test::plainlyWritten(expected.setNumber, expected.pairs));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  checkAsText(data, size);
   std::string_view empty = "$";
   tavu::DSET table(empty);
   if (size >= 2) table.setNumber = static_cast<std::int16_t>(data[0] | data[1] << 8);
