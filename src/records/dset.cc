@@ -73,7 +73,7 @@ constexpr std::uint64_t kTopAligned[6] = {0, 1ULL << 56, 1ULL << 48, 1ULL << 40,
 template <int words>
 [[gnu::always_inline]] inline std::uint64_t nonDigitMask(const char* p) {
   std::uint64_t mask = 0;
-  for (int word = 0; word < words; ++word) {
+  for (std::ptrdiff_t word = 0; word < words; ++word) {
     std::uint64_t bytes;
     std::memcpy(&bytes, p + 8 * word, 8);
     // Gathers the high bit of every byte into the top byte, byte k's to bit 56 + k: the

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "support/documents.h"
 
@@ -126,6 +129,51 @@ TEST(Reading, StopsOnceTheDocumentIsFull) {
   std::string bytes;
   for (int i = 0; i < 3000; ++i) bytes += ";line\n";
   EXPECT_EQ(read(bytes).lines, kMaxLines);
+}
+
+TEST(Reading, LargeFilesReadAsEveryLineOnItsOwn) {
+  // Enough table text for its parsing to go to other threads in several batches, among lines
+  // of every other sort, and more lines than a document holds.
+  std::mt19937 random(4);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 2100; ++i) {
+    switch (random() % 5) {
+      case 0:
+        lines.push_back("#" + std::to_string(random() % 500) + " c.cel");
+        break;
+      case 1:
+        lines.push_back(random() % 2 == 0 ? ";comment" : "xyz");
+        break;
+      default: {
+        std::string table = "$" + std::to_string(random() % 4);
+        const int entries = static_cast<int>(random() % 120);
+        for (int e = 0; e < entries; ++e) {
+          table += random() % 4 == 0
+                       ? " *"
+                       : " " + std::to_string(random() % 40000) + "," + std::to_string(random() % 99);
+        }
+        if (random() % 8 == 0) table += " tail";
+        lines.push_back(table);
+      }
+    }
+  }
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+
+  CNF expected("a.cnf", RunOptions{});
+  std::string expectedWarnings;
+  for (const auto& line : lines) {
+    if (!expected.insertText(line, expected.lineCount())) break;
+    if (expected.lines.back()->unrecognised) {
+      expectedWarnings +=
+          "TAVU : Warning  filename = a.cnf  line = " + std::to_string(expected.lineCount() - 1) +
+          " : xyz\r\n";
+    }
+  }
+  const Loaded loaded = read(bytes);
+  EXPECT_EQ(loaded.lines, kMaxLines);
+  EXPECT_EQ(loaded.out, written(expected));
+  EXPECT_EQ(loaded.warnings, expectedWarnings);
 }
 
 TEST(Reading, NulInALineIsKeptButNotWritten) {
