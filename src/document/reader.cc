@@ -1,17 +1,12 @@
 #include "document/reader.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
-#include <exception>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "document/ordered_workers.h"
 #include "records/scan.h"
 
 namespace tavu {
@@ -116,15 +111,14 @@ class LineReader {
   std::string next_;
 };
 
-// Table lines are most of a large file's work. Their text is gathered in batches, which other
+// Table lines are most of a large file's work. Their texts are gathered in batches, which other
 // threads parse while the reading goes on; each parsed line then takes the place kept for it.
 // A file too small to fill one batch is parsed where it is read, and no thread is started.
 class TableParser {
  public:
-  explicit TableParser(CNF& document) : document_(document) {}
-  TableParser(const TableParser&) = delete;
-  TableParser& operator=(const TableParser&) = delete;
-  ~TableParser() { stopWorkers(); }
+  explicit TableParser(CNF& document)
+      : document_(document),
+        workers_([&options = document.options](Batch& batch) { batch.parse(options); }) {}
 
   // Takes the text of a table line, which is to become the line at index and leaves text with
   // an earlier line's buffer; the line at index holds nothing until finish.
@@ -134,29 +128,24 @@ class TableParser {
     batch.texts[batch.used].swap(text);
     batch.indexes.push_back(index);
     batch.bytes += batch.texts[batch.used++].size();
-    if (batch.bytes >= kBatchBytes) current_ = exchange(std::move(current_));
+    if (batch.bytes < kBatchBytes) return;
+    current_ = workers_.handOn(std::move(current_));
+    if (current_) {
+      place(*current_);
+    } else {
+      current_ = std::make_unique<Batch>();
+    }
   }
 
   // Every table line given, parsed, in its place.
   void finish() {
-    if (workers_.empty()) {
+    if (!workers_.started()) {
       current_->parse(document_.options);
       place(*current_);
       return;
     }
-    std::unique_lock lock(mutex_);
-    todo_.push_back(std::move(current_));
-    ++inFlight_;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return inFlight_ == done_.size(); });
-    while (!done_.empty()) {
-      place(*done_.front());
-      done_.pop_front();
-    }
-    inFlight_ = 0;
-    lock.unlock();
-    stopWorkers();
-    if (error_) std::rethrow_exception(error_);
+    if (const auto batch = workers_.handOn(std::move(current_))) place(*batch);
+    while (const auto batch = workers_.takeBack()) place(*batch);
   }
 
  private:
@@ -176,58 +165,6 @@ class TableParser {
   };
 
   static constexpr std::size_t kBatchBytes = std::size_t{1} << 17;
-  static constexpr std::size_t kWorkers = 2;
-
-  // Hands a full batch on and gives one to fill: a new one while few are out, else the first
-  // one parsed, once its lines are in place.
-  std::unique_ptr<Batch> exchange(std::unique_ptr<Batch> full) {
-    if (workers_.empty() && !alone_) {
-      try {
-        for (std::size_t i = 0; i < kWorkers; ++i) workers_.emplace_back([this] { work(); });
-      } catch (const std::system_error&) {
-        // No thread to be had: the parsing stays here.
-        stopWorkers();
-        alone_ = true;
-      }
-    }
-    if (alone_) {
-      full->parse(document_.options);
-      place(*full);
-      return full;
-    }
-    std::unique_lock lock(mutex_);
-    todo_.push_back(std::move(full));
-    ++inFlight_;
-    changed_.notify_all();
-    if (inFlight_ < 2 * kWorkers) return std::make_unique<Batch>();
-    changed_.wait(lock, [&] { return !done_.empty(); });
-    std::unique_ptr<Batch> batch = std::move(done_.front());
-    done_.pop_front();
-    --inFlight_;
-    lock.unlock();
-    place(*batch);
-    return batch;
-  }
-
-  void work() {
-    std::unique_lock lock(mutex_);
-    while (true) {
-      changed_.wait(lock, [&] { return stopping_ || !todo_.empty(); });
-      if (todo_.empty()) return;
-      std::unique_ptr<Batch> batch = std::move(todo_.front());
-      todo_.pop_front();
-      lock.unlock();
-      try {
-        batch->parse(document_.options);
-      } catch (...) {
-        const std::lock_guard guard(mutex_);
-        if (!error_) error_ = std::current_exception();
-      }
-      lock.lock();
-      done_.push_back(std::move(batch));
-      changed_.notify_all();
-    }
-  }
 
   // Moves a parsed batch's lines into their places, and empties it for filling again.
   void place(Batch& batch) {
@@ -240,27 +177,9 @@ class TableParser {
     batch.parsed.clear();
   }
 
-  void stopWorkers() {
-    {
-      const std::lock_guard guard(mutex_);
-      stopping_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
-    workers_.clear();
-  }
-
   CNF& document_;
   std::unique_ptr<Batch> current_ = std::make_unique<Batch>();
-  std::vector<std::thread> workers_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<std::unique_ptr<Batch>> todo_;
-  std::deque<std::unique_ptr<Batch>> done_;
-  std::size_t inFlight_ = 0;  // batches handed on and not yet taken back
-  bool stopping_ = false;
-  bool alone_ = false;  // no thread could be started
-  std::exception_ptr error_;
+  OrderedWorkers<Batch> workers_;
 };
 
 void warnUnrecognised(const CNF& document, std::ostream& warnings) {

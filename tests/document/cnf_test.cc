@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 
 #include "support/documents.h"
 
@@ -59,6 +60,27 @@ TEST(Document, WriteToAFailedStreamWritesNothing) {
   out.setstate(std::ios::failbit);
   EXPECT_FALSE(document.write(out));
   EXPECT_EQ(out.str(), "");
+}
+
+TEST(Document, LargeDocumentIsWrittenAsLineAfterLine) {
+  // Enough to be written in several runs by other threads.
+  CNF document("a.cnf", RunOptions{});
+  for (int i = 0; i < 1500; ++i) {
+    std::string text;
+    if (i % 3 == 0) {
+      text = "#" + std::to_string(i) + " c.cel";
+    } else {
+      text = "$" + std::to_string(i % 7);
+      for (int e = 0; e < 100 + i % 50; ++e)
+        text += e % 5 == 0 ? " *" : " " + std::to_string(i * e % 32768) + ",-3";
+      if (i % 11 == 0) text += " tail";
+    }
+    ASSERT_TRUE(document.insertText(text, document.lineCount()));
+  }
+  std::ostringstream lineAfterLine;
+  for (const auto& line : document.lines) line->write(lineAfterLine, document.options);
+  ASSERT_GT(lineAfterLine.str().size(), 800000u);
+  EXPECT_EQ(written(document), lineAfterLine.str());
 }
 
 TEST(Document, CopyFromAnotherDocumentLeavesTheSourceAlone) {
