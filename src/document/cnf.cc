@@ -98,11 +98,18 @@ std::size_t roughSize(const LINE& line) {
 bool CNF::write(std::ostream& out) const {
   if (!out) return false;
   // A large document is written a run of lines at a time, each run written ahead into memory
-  // by other threads while the one before goes out.
+  // by other threads while the one before goes out. That pays only with several runs to share:
+  // starting the threads and filling the memory for the first time take their time.
   constexpr std::size_t kRunBytes = std::size_t{1} << 18;
-  std::size_t total = 0;
-  for (const auto& line : lines) total += roughSize(*line);
-  if (total < 2 * kRunBytes) {
+  std::vector<std::size_t> runEnds;
+  for (std::size_t i = 0, bytes = 0; i < lines.size(); ++i) {
+    bytes += roughSize(*lines[i]);
+    if (bytes >= kRunBytes || i + 1 == lines.size()) {
+      runEnds.push_back(i + 1);
+      bytes = 0;
+    }
+  }
+  if (runEnds.size() < 8) {
     for (const auto& line : lines) line->write(out, options);
     return true;
   }
@@ -115,10 +122,11 @@ bool CNF::write(std::ostream& out) const {
     out.write(run.written.text.data(), static_cast<std::streamsize>(run.written.text.size()));
   };
   auto run = std::make_unique<WrittenRun>();
-  for (std::size_t i = 0; i < lines.size();) {
-    run->first = i;
-    for (std::size_t bytes = 0; i < lines.size() && bytes < kRunBytes; ++i) bytes += roughSize(*lines[i]);
-    run->end = i;
+  std::size_t first = 0;
+  for (const std::size_t end : runEnds) {
+    run->first = first;
+    run->end = end;
+    first = end;
     run = workers.handOn(std::move(run));
     if (run) {
       emit(*run);

@@ -113,7 +113,7 @@ class LineReader {
 
 // Table lines are most of a large file's work. Their texts are gathered in batches, which other
 // threads parse while the reading goes on; each parsed line then takes the place kept for it.
-// A file too small to fill one batch is parsed where it is read, and no thread is started.
+// The first batches of a file are parsed where it is read: a smaller file starts no thread.
 class TableParser {
  public:
   explicit TableParser(CNF& document)
@@ -129,6 +129,12 @@ class TableParser {
     batch.indexes.push_back(index);
     batch.bytes += batch.texts[batch.used++].size();
     if (batch.bytes < kBatchBytes) return;
+    if (parsedHere_ < kThreadsFrom) {
+      parsedHere_ += batch.bytes;
+      batch.parse(document_.options);
+      place(batch);
+      return;
+    }
     current_ = workers_.handOn(std::move(current_));
     if (current_) {
       place(*current_);
@@ -165,6 +171,8 @@ class TableParser {
   };
 
   static constexpr std::size_t kBatchBytes = std::size_t{1} << 17;
+  // Starting the threads pays only for a file with more table text than this.
+  static constexpr std::size_t kThreadsFrom = std::size_t{1} << 20;
 
   // Moves a parsed batch's lines into their places, and empties it for filling again.
   void place(Batch& batch) {
@@ -179,6 +187,7 @@ class TableParser {
 
   CNF& document_;
   std::unique_ptr<Batch> current_ = std::make_unique<Batch>();
+  std::size_t parsedHere_ = 0;  // bytes of table text parsed in this thread
   OrderedWorkers<Batch> workers_;
 };
 
@@ -200,8 +209,8 @@ void readLines(CNF& document, const ByteReader& file, std::ostream& warnings) {
     if (text.empty() || document.lineCount() >= kMaxLines) break;
     if (text.front() == '$') {
       // A table line is always of a known kind: no warning waits on its parsing.
-      tables.add(document.lineCount(), reader.line());
       document.lines.emplace_back();
+      tables.add(static_cast<std::int16_t>(document.lineCount() - 1), reader.line());
       continue;
     }
     document.insertText(text, document.lineCount());

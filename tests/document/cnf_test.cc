@@ -71,7 +71,7 @@ TEST(Document, LargeDocumentIsWrittenAsLineAfterLine) {
       text = "#" + std::to_string(i) + " c.cel";
     } else {
       text = "$" + std::to_string(i % 7);
-      for (int e = 0; e < 100 + i % 50; ++e)
+      for (int e = 0; e < 200 + i % 100; ++e)
         text += e % 5 == 0 ? " *" : " " + std::to_string(i * e % 32768) + ",-3";
       if (i % 11 == 0) text += " tail";
     }
@@ -79,7 +79,7 @@ TEST(Document, LargeDocumentIsWrittenAsLineAfterLine) {
   }
   std::ostringstream lineAfterLine;
   for (const auto& line : document.lines) line->write(lineAfterLine, document.options);
-  ASSERT_GT(lineAfterLine.str().size(), 800000u);
+  ASSERT_GT(lineAfterLine.str().size(), 1500000u);
   EXPECT_EQ(written(document), lineAfterLine.str());
 }
 

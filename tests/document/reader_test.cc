@@ -146,7 +146,7 @@ TEST(Reading, LargeFilesReadAsEveryLineOnItsOwn) {
         break;
       default: {
         std::string table = "$" + std::to_string(random() % 4);
-        const int entries = static_cast<int>(random() % 120);
+        const int entries = 100 + static_cast<int>(random() % 200);
         for (int e = 0; e < entries; ++e) {
           table += random() % 4 == 0
                        ? " *"
