@@ -44,9 +44,9 @@ constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
 // entry for 0 leaves nothing.
 constexpr std::uint64_t kTopAligned[6] = {0, 1ULL << 56, 1ULL << 48, 1ULL << 40, 1ULL << 32, 1ULL << 24};
 
-// The low 16 bits of the value of the first 1 to 5 digit bytes of t (xored with kZeros).
-[[gnu::always_inline]] inline std::int32_t digitsValue(std::uint64_t t, int digits) {
-  return static_cast<std::int32_t>(alignedDigitsValue(t << (8 * (8 - digits))));
+// The low 16 bits of the value of the first 0 to 5 digit bytes of t (xored with kZeros).
+[[gnu::always_inline]] inline std::uint32_t digitsValue(std::uint64_t t, unsigned digits) {
+  return alignedDigitsValue(t * kTopAligned[digits]);
 }
 
 // The digits at p, at most five of them, as a number of which only the low 16 bits count.
@@ -60,7 +60,7 @@ constexpr std::uint64_t kTopAligned[6] = {0, 1ULL << 56, 1ULL << 48, 1ULL << 40,
       const int digits = leadingDigits(nonDigitBits(t));
       if (digits == 0) return 0;
       p += digits;
-      return digitsValue(t, digits);
+      return static_cast<std::int32_t>(digitsValue(t, static_cast<unsigned>(digits)));
     }
   }
   const char* const limit = end - p > 5 ? p + 5 : end;
@@ -128,9 +128,8 @@ std::size_t readPlainEntries(const char*& p, const char* end, std::uint32_t* slo
       std::uint64_t secondBytes;
       std::memcpy(&firstBytes, window + at + 1, 8);
       std::memcpy(&secondBytes, window + secondStart, 8);
-      const auto first = alignedDigitsValue((firstBytes ^ kZeros) * kTopAligned[firstDigits]);
-      const auto second = alignedDigitsValue((secondBytes ^ kZeros) * kTopAligned[secondDigits]);
-      slots[count++] = (first & 0xffff) | (second & 0xffff) << 16;
+      slots[count++] = digitsValue(firstBytes ^ kZeros, firstDigits) |
+                       digitsValue(secondBytes ^ kZeros, secondDigits) << 16;
       at = secondStart + secondDigits;
     }
     p = window + at;
@@ -272,10 +271,7 @@ void DSET::appendSlots(std::int64_t key, const Slot* slots, std::size_t count) {
 
 void DSET::makeSparse() {
   if (!dense_) return;
-  std::vector<SetPair> pairs;
-  pairs.reserve(pairCount_);
-  forEachPair([&](std::int32_t key, PackedPair pair) { pairs.push_back(unpackPair(key, pair)); });
-  sparse_ = std::move(pairs);
+  sparse_ = pairs();
   std::vector<Slot>().swap(slots_);
   base_ = 0;
   dense_ = false;
