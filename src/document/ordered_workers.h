@@ -3,6 +3,7 @@
 // the first batch handed on; where none can be started, the work is done in the caller's thread.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -19,11 +20,6 @@ namespace tavu {
 template <typename Batch>
 class OrderedWorkers {
  public:
-  static constexpr std::size_t kThreads = 2;
-  // Batches handed on and not yet taken back, at most: two for each thread keeps every thread
-  // busy while the caller takes one back.
-  static constexpr std::size_t kMostOut = 2 * kThreads;
-
   explicit OrderedWorkers(std::function<void(Batch&)> work) : work_(std::move(work)) {}
   OrderedWorkers(const OrderedWorkers&) = delete;
   OrderedWorkers& operator=(const OrderedWorkers&) = delete;
@@ -31,8 +27,8 @@ class OrderedWorkers {
 
   bool started() const { return !threads_.empty() || alone_; }
 
-  // Hands a batch on. Once kMostOut are out, gives back the oldest when it is done; otherwise
-  // nothing.
+  // Hands a batch on. Once two for each thread are out, which keeps every thread busy while the
+  // caller takes one back, gives back the oldest when it is done; otherwise nothing.
   std::unique_ptr<Batch> handOn(std::unique_ptr<Batch> batch) {
     start();
     if (alone_) {
@@ -43,7 +39,7 @@ class OrderedWorkers {
       out_.push_back(Slot{std::move(batch), false});
       changed_.notify_all();
     }
-    return out_.size() >= kMostOut ? takeBack() : nullptr;
+    return out_.size() >= 2 * threadCount_ ? takeBack() : nullptr;
   }
 
   // The oldest batch out, once it is done; nothing when none is out. A failure of the work is
@@ -69,7 +65,7 @@ class OrderedWorkers {
   void start() {
     if (started()) return;
     try {
-      for (std::size_t i = 0; i < kThreads; ++i) threads_.emplace_back([this] { serve(); });
+      for (std::size_t i = 0; i < threadCount_; ++i) threads_.emplace_back([this] { serve(); });
     } catch (const std::system_error&) {
       stop();
       alone_ = true;
@@ -110,7 +106,14 @@ class OrderedWorkers {
     threads_.clear();
   }
 
+  // Two threads, or one fewer than the machine runs at once, up to four.
+  static std::size_t threadCount() {
+    const std::size_t machine = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(machine == 0 ? 2 : machine - 1, 2, 4);
+  }
+
   std::function<void(Batch&)> work_;
+  const std::size_t threadCount_ = threadCount();
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable changed_;
