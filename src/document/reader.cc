@@ -6,7 +6,6 @@
 #include <memory>
 #include <vector>
 
-#include "document/ordered_workers.h"
 #include "records/scan.h"
 
 namespace tavu {
@@ -82,9 +81,6 @@ class LineReader {
  public:
   explicit LineReader(const ByteReader& file) : cursor_(file) {}
 
-  // The last logical line itself, which may be taken, leaving another buffer in its place.
-  std::string& line() { return line_; }
-
   // The next logical line, valid until the next call; empty at the end of the input.
   std::string_view logicalLine() {
     for (int c = cursor_.peek(); c >= 0 && isLineSpace(static_cast<char>(c)); c = cursor_.peek())
@@ -111,86 +107,6 @@ class LineReader {
   std::string next_;
 };
 
-// Table lines are most of a large file's work. Their texts are gathered in batches, which other
-// threads parse while the reading goes on; each parsed line then takes the place kept for it.
-// The first batches of a file are parsed where it is read: a smaller file starts no thread.
-class TableParser {
- public:
-  explicit TableParser(CNF& document)
-      : document_(document),
-        workers_([&options = document.options](Batch& batch) { batch.parse(options); }) {}
-
-  // Takes the text of a table line, which is to become the line at index and leaves text with
-  // an earlier line's buffer; the line at index holds nothing until finish.
-  void add(std::int16_t index, std::string& text) {
-    Batch& batch = *current_;
-    if (batch.used == batch.texts.size()) batch.texts.emplace_back();
-    batch.texts[batch.used].swap(text);
-    batch.indexes.push_back(index);
-    batch.bytes += batch.texts[batch.used++].size();
-    if (batch.bytes < kBatchBytes) return;
-    if (parsedHere_ < kThreadsFrom) {
-      parsedHere_ += batch.bytes;
-      batch.parse(document_.options);
-      place(batch);
-      return;
-    }
-    current_ = workers_.handOn(std::move(current_));
-    if (current_) {
-      place(*current_);
-    } else {
-      current_ = std::make_unique<Batch>();
-    }
-  }
-
-  // Every table line given, parsed, in its place.
-  void finish() {
-    if (!workers_.started()) {
-      current_->parse(document_.options);
-      place(*current_);
-      return;
-    }
-    if (const auto batch = workers_.handOn(std::move(current_))) place(*batch);
-    while (const auto batch = workers_.takeBack()) place(*batch);
-  }
-
- private:
-  // Table lines and where they go. Their texts are kept when the batch is emptied, so that
-  // their buffers serve again.
-  struct Batch {
-    std::vector<std::string> texts;
-    std::size_t used = 0;
-    std::size_t bytes = 0;
-    std::vector<std::int16_t> indexes;
-    std::vector<std::unique_ptr<LINE>> parsed;
-
-    void parse(const RunOptions& options) {
-      parsed.clear();
-      for (std::size_t i = 0; i < used; ++i) parsed.push_back(std::make_unique<LINE>(texts[i], options));
-    }
-  };
-
-  static constexpr std::size_t kBatchBytes = std::size_t{1} << 17;
-  // Starting the threads pays only for a file with more table text than this.
-  static constexpr std::size_t kThreadsFrom = std::size_t{1} << 20;
-
-  // Moves a parsed batch's lines into their places, and empties it for filling again.
-  void place(Batch& batch) {
-    for (std::size_t i = 0; i < batch.parsed.size(); ++i) {
-      document_.lines[static_cast<std::size_t>(batch.indexes[i])] = std::move(batch.parsed[i]);
-    }
-    batch.used = 0;
-    batch.bytes = 0;
-    batch.indexes.clear();
-    batch.parsed.clear();
-  }
-
-  CNF& document_;
-  std::unique_ptr<Batch> current_ = std::make_unique<Batch>();
-  std::size_t parsedHere_ = 0;  // bytes of table text parsed in this thread
-  OrderedWorkers<Batch> workers_;
-};
-
 void warnUnrecognised(const CNF& document, std::ostream& warnings) {
   warnings << "TAVU : Warning ";
   if (!document.fileName.empty()) warnings << " filename = " << document.fileName << ' ';
@@ -203,20 +119,11 @@ void warnUnrecognised(const CNF& document, std::ostream& warnings) {
 
 void readLines(CNF& document, const ByteReader& file, std::ostream& warnings) {
   LineReader reader(file);
-  TableParser tables(document);
   while (true) {
     const std::string_view text = reader.logicalLine();
-    if (text.empty() || document.lineCount() >= kMaxLines) break;
-    if (text.front() == '$') {
-      // A table line is always of a known kind: no warning waits on its parsing.
-      document.lines.emplace_back();
-      tables.add(static_cast<std::int16_t>(document.lineCount() - 1), reader.line());
-      continue;
-    }
-    document.insertText(text, document.lineCount());
+    if (text.empty() || !document.insertText(text, document.lineCount())) break;
     if (document.lines.back()->unrecognised) warnUnrecognised(document, warnings);
   }
-  tables.finish();
 }
 
 void readLines(CNF& document, std::string_view bytes, std::ostream& warnings) {

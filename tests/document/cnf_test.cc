@@ -63,7 +63,7 @@ TEST(Document, WriteToAFailedStreamWritesNothing) {
 }
 
 TEST(Document, LargeDocumentIsWrittenAsLineAfterLine) {
-  // Enough to be written in several runs by other threads.
+  // Far more than one buffer of output.
   CNF document("a.cnf", RunOptions{});
   for (int i = 0; i < 1500; ++i) {
     std::string text;

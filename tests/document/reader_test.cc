@@ -132,8 +132,8 @@ TEST(Reading, StopsOnceTheDocumentIsFull) {
 }
 
 TEST(Reading, LargeFilesReadAsEveryLineOnItsOwn) {
-  // Enough table text for its parsing to go to other threads in several batches, among lines
-  // of every other sort, and more lines than a document holds.
+  // Long table lines among lines of every other sort, across many pieces of the file, and more
+  // lines than a document holds.
   std::mt19937 random(4);
   std::vector<std::string> lines;
   for (int i = 0; i < 2100; ++i) {
