@@ -8,6 +8,14 @@ namespace {
 
 bool isSwitch(const std::string& arg) { return !arg.empty() && (arg.front() == '/' || arg.front() == '-'); }
 
+// An absolute path such as /home/me/a.cnf begins like an option; a second "/" tells it apart.
+bool isAbsolutePath(const std::string& arg) {
+  return arg.size() > 1 && arg.front() == '/' && arg.find('/', 1) != std::string::npos;
+}
+
+// "--" ends the options, so that a file name may begin with "-" or "/".
+constexpr std::string_view kEndOfOptions = "--";
+
 // Applies one option; false when it is refused.
 bool applyOption(const std::string& arg, std::string_view accessWord, CommandLine& line) {
   const std::string_view behindSwitch = std::string_view(arg).substr(1);
@@ -43,7 +51,11 @@ bool applyOption(const std::string& arg, std::string_view accessWord, CommandLin
 CommandLine parseCommandLine(const std::vector<std::string>& args, std::string_view accessWord) {
   CommandLine line;
   std::size_t next = 0;
-  for (; next < args.size() && isSwitch(args[next]); ++next) {
+  for (; next < args.size() && isSwitch(args[next]) && !isAbsolutePath(args[next]); ++next) {
+    if (args[next] == kEndOfOptions) {
+      ++next;
+      break;
+    }
     if (!applyOption(args[next], accessWord, line)) {
       line.showUsage = true;
       return line;

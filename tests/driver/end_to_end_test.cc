@@ -189,12 +189,48 @@ TEST(EndToEnd, FullDiskIsReported) {
 }
 
 TEST(EndToEnd, ExamplesMergeIntoTheCommittedResult) {
-  // Run from inside the folder: an argument in front of the first file name that begins
-  // with "/" is an option, so the first file cannot be named by an absolute path.
   const std::filesystem::path examples = TAVU_EXAMPLES;
   const ProcessResult result = runProcess(TAVU_EXECUTABLE, {"face.cnf", "body.cnf", "room.cnf"}, examples);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, test::readFile(examples / "merged.cnf"));
+}
+
+TEST(EndToEnd, AbsolutePathsAndDoubleDashNameFiles) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows paths do not begin with a slash";
+#endif
+  ScratchDir dir;
+  dir.write("a.cnf", "#9.2 a.cel\n");
+  dir.write("b.cnf", "#1 b.cel\n");
+  dir.write("-c.cnf", "#4 c.cel\n");
+  const std::string a = (dir.path() / "a.cnf").string();
+  const std::string b = (dir.path() / "b.cnf").string();
+  const std::string missing = (dir.path() / "missing.cnf").string();
+  ASSERT_EQ(a.front(), '/');
+  const auto converted = [](const std::string& name) { return "TAVU : Convert ..." + name + "\r\n" + kBar; };
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{a}, 0, "#0.2\ta.cel \r\n", converted(a)},
+      {{"/S5", a, b}, 0, "#5.2\ta.cel \r\n#10\tb.cel \r\n", converted(a) + converted(b)},
+      {{"/N", "--", "a.cnf", "b.cnf"}, 0, "#9.2 a.cel\r\n#1 b.cel\r\n",
+       "TAVU : Convert ...a.cnf\r\nTAVU : Convert ...b.cnf\r\n"},
+      {{"--", "-c.cnf"}, 0, "#0\tc.cel \r\n", converted("-c.cnf")},
+      {{"--"}, 2, kUsageText, ""},
+      {{missing}, 1, "", "TAVU : Can't read! : " + missing + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    const ProcessResult result = tavu(dir, c.args);
+    std::string shown;
+    for (const auto& arg : c.args) shown += arg + " ";
+    EXPECT_EQ(result.status, c.status) << shown;
+    EXPECT_EQ(result.out, c.out) << shown;
+    EXPECT_EQ(result.err, c.err) << shown;
+  }
 }
 
 }  // namespace

@@ -14,6 +14,19 @@ struct OptionCase {
   std::vector<std::string> files;
 };
 
+void expectParsed(const OptionCase& c) {
+  const CommandLine line = parseCommandLine(c.args, "PANDORIX");
+  std::string shown;
+  for (const auto& arg : c.args) shown += arg + " ";
+  EXPECT_EQ(line.showUsage, c.usage) << shown;
+  EXPECT_EQ(line.options.convertMode, c.mode) << shown;
+  EXPECT_EQ(line.firstObjectNumber, c.first) << shown;
+  EXPECT_EQ(line.options.omitSubNumbers, c.omitSubNumbers) << shown;
+  if (!c.usage) {
+    EXPECT_EQ(line.fileNames, c.files) << shown;
+  }
+}
+
 TEST(CommandLine, OptionsComeFirstAndApplyInOrder) {
   const auto full = ConvertMode::kFull;
   const OptionCase cases[] = {
@@ -46,18 +59,30 @@ TEST(CommandLine, OptionsComeFirstAndApplyInOrder) {
       {{"/pANDORIX", "a.cnf"}, true, full, 0, false, {}},
       {{"/N", "-b.cnf"}, true, ConvertMode::kNotChange, 0, false, {}},
   };
-  for (const auto& c : cases) {
-    const CommandLine line = parseCommandLine(c.args, "PANDORIX");
-    std::string shown;
-    for (const auto& arg : c.args) shown += arg + " ";
-    EXPECT_EQ(line.showUsage, c.usage) << shown;
-    EXPECT_EQ(line.options.convertMode, c.mode) << shown;
-    EXPECT_EQ(line.firstObjectNumber, c.first) << shown;
-    EXPECT_EQ(line.options.omitSubNumbers, c.omitSubNumbers) << shown;
-    if (!c.usage) {
-      EXPECT_EQ(line.fileNames, c.files) << shown;
-    }
-  }
+  for (const auto& c : cases) expectParsed(c);
+}
+
+TEST(CommandLine, AbsolutePathsAndDoubleDashBeginTheFileNames) {
+  const auto full = ConvertMode::kFull;
+  const auto notChange = ConvertMode::kNotChange;
+  const OptionCase cases[] = {
+      {{"/home/me/a.cnf"}, false, full, 0, false, {"/home/me/a.cnf"}},
+      {{"/S5", "/tmp/x/a.cnf", "/tmp/x/b.cnf"}, false, full, 5, false, {"/tmp/x/a.cnf", "/tmp/x/b.cnf"}},
+      {{"/N", "/tmp/a.cnf", "/O"}, false, notChange, 0, false, {"/tmp/a.cnf", "/O"}},
+      {{"//"}, false, full, 0, false, {"//"}},
+      {{"--", "-a.cnf"}, false, full, 0, false, {"-a.cnf"}},
+      {{"/N", "--", "a.cnf", "b.cnf"}, false, notChange, 0, false, {"a.cnf", "b.cnf"}},
+      {{"--", "--", "/O"}, false, full, 0, false, {"--", "/O"}},
+      {{"/N", "--"}, true, notChange, 0, false, {}},
+      {{"--"}, true, full, 0, false, {}},
+      // Only a second "/" makes a file name of a "/" argument; "-" arguments stay options.
+      {{"/S5/x", "a.cnf"}, false, full, 0, false, {"/S5/x", "a.cnf"}},
+      {{"-S5/x", "a.cnf"}, false, full, 5, false, {"a.cnf"}},
+      {{"/X", "a.cnf"}, true, full, 0, false, {}},
+      {{"-", "a.cnf"}, true, full, 0, false, {}},
+      {{"---", "a.cnf"}, true, full, 0, false, {}},
+  };
+  for (const auto& c : cases) expectParsed(c);
 }
 
 }  // namespace
