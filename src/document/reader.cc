@@ -46,11 +46,22 @@ class TextCursor {
     }
   }
 
+  // How the file ended; kRead while it has not.
+  ReadEnd end() const { return end_; }
+
  private:
   bool fill() {
     if (ended_) return false;
     pos_ = 0;
-    size_ = file_(piece_.data(), piece_.size());
+    const std::optional<std::size_t> got = file_(piece_.data(), piece_.size());
+    if (!got) {
+      size_ = 0;
+      ended_ = true;
+      end_ = delivered_ ? ReadEnd::kFailed : ReadEnd::kFailedAtStart;
+      return false;
+    }
+    size_ = std::min(*got, piece_.size());
+    delivered_ = delivered_ || size_ > 0;
     const auto* stop = static_cast<const char*>(std::memchr(piece_.data(), '\x1a', size_));
     if (stop != nullptr) {
       size_ = static_cast<std::size_t>(stop - piece_.data());
@@ -75,6 +86,8 @@ class TextCursor {
   std::size_t pos_ = 0;
   std::size_t size_ = 0;
   bool ended_ = false;
+  bool delivered_ = false;  // the file gave at least one byte
+  ReadEnd end_ = ReadEnd::kRead;
 };
 
 class LineReader {
@@ -101,6 +114,8 @@ class LineReader {
     return line_;
   }
 
+  ReadEnd end() const { return cursor_.end(); }
+
  private:
   TextCursor cursor_;
   std::string line_;
@@ -117,22 +132,23 @@ void warnUnrecognised(const CNF& document, std::ostream& warnings) {
 
 }  // namespace
 
-void readLines(CNF& document, const ByteReader& file, std::ostream& warnings) {
+ReadEnd readLines(CNF& document, const ByteReader& file, std::ostream& warnings) {
   LineReader reader(file);
   while (true) {
     const std::string_view text = reader.logicalLine();
     if (text.empty() || !document.insertText(text, document.lineCount())) break;
     if (document.lines.back()->unrecognised) warnUnrecognised(document, warnings);
   }
+  return reader.end();
 }
 
-void readLines(CNF& document, std::string_view bytes, std::ostream& warnings) {
-  readLines(document, readerOf(std::string(bytes)), warnings);
+ReadEnd readLines(CNF& document, std::string_view bytes, std::ostream& warnings) {
+  return readLines(document, readerOf(std::string(bytes)), warnings);
 }
 
 ByteReader readerOf(std::string bytes) {
   return [held = std::make_shared<std::string>(std::move(bytes)), pos = std::size_t{0}](
-             char* buffer, std::size_t capacity) mutable {
+             char* buffer, std::size_t capacity) mutable -> std::optional<std::size_t> {
     const std::size_t count = std::min(capacity, held->size() - pos);
     std::copy_n(held->data() + pos, count, buffer);
     pos += count;
@@ -144,18 +160,25 @@ std::optional<ByteReader> openFile(const std::string& name) {
   std::FILE* opened = std::fopen(name.c_str(), "rb");
   if (opened == nullptr) return std::nullopt;
   const std::shared_ptr<std::FILE> file(opened, std::fclose);
-  // A read error (a folder, say) ends the file like its end does.
-  return ByteReader(
-      [file](char* buffer, std::size_t capacity) { return std::fread(buffer, 1, capacity, file.get()); });
+  return ByteReader([file](char* buffer, std::size_t capacity) -> std::optional<std::size_t> {
+    // Bytes read before an error are given first; the error comes with the next read.
+    if (std::ferror(file.get()) != 0) return std::nullopt;
+    const std::size_t count = std::fread(buffer, 1, capacity, file.get());
+    if (count == 0 && std::ferror(file.get()) != 0) return std::nullopt;
+    return count;
+  });
 }
 
 CNF loadCnf(const std::string& name, const FileSource& files, const RunOptions& options,
             std::ostream& warnings) {
   CNF document(name, options);
-  if (auto file = files(name)) readLines(document, *file, warnings);
-  if (document.lineCount() == 0) {
-    if (auto file = files(name + ".cnf")) readLines(document, *file, warnings);
+  ReadEnd end = ReadEnd::kRead;
+  if (auto file = files(name)) end = readLines(document, *file, warnings);
+  if (document.lineCount() == 0 && end != ReadEnd::kFailed) {
+    if (auto file = files(name + ".cnf")) end = readLines(document, *file, warnings);
   }
+  // What a failed file gave so far is not the file: it is refused as one that cannot be read.
+  if (end == ReadEnd::kFailed) document.lines.clear();
   return document;
 }
 

@@ -14,6 +14,7 @@
 namespace tavu {
 namespace {
 
+using test::failingAfter;
 using test::written;
 
 struct Loaded {
@@ -83,6 +84,48 @@ TEST(Reading, PiecesOfAnySizeReadTheSame) {
       EXPECT_EQ(written(pieces), written(whole)) << "pieces of " << piece;
       EXPECT_EQ(warnings.str(), wholeWarnings.str()) << "pieces of " << piece;
     }
+  }
+}
+
+TEST(Reading, FailedReadIsToldFromTheEndOfTheFile) {
+  const std::string bytes = ";a\n$0 1,2\n 3,4\nxyz\n;b";
+  for (const std::size_t piece : {1, 5, 64}) {
+    CNF document("a.cnf", RunOptions{});
+    std::ostringstream warnings;
+    EXPECT_EQ(readLines(document, failingAfter(bytes, piece), warnings), ReadEnd::kFailed);
+    // What came before the failure was read as usual, warnings included.
+    EXPECT_EQ(document.lineCount(), 4);
+    EXPECT_EQ(warnings.str(), "TAVU : Warning  filename = a.cnf  line = 2 : xyz\r\n");
+  }
+  CNF document("a.cnf", RunOptions{});
+  std::ostringstream warnings;
+  EXPECT_EQ(readLines(document, failingAfter(""), warnings), ReadEnd::kFailedAtStart);
+  EXPECT_EQ(readLines(document, readerOf(bytes), warnings), ReadEnd::kRead);
+}
+
+TEST(Reading, FileThatFailsPartWayGivesNoLines) {
+  struct Case {
+    std::map<std::string, ByteReader> files;
+    std::int16_t lines;
+  };
+  const auto good = [] { return readerOf(";from a.cnf\n"); };
+  const Case cases[] = {
+      // Bytes and then a failure: refused, and the name with ".cnf" is not tried.
+      {{{"a", failingAfter(";a\n;b\n", 3)}, {"a.cnf", good()}}, 0},
+      {{{"a", failingAfter("  \n\n")}, {"a.cnf", good()}}, 0},
+      {{{"a", readerOf("")}, {"a.cnf", failingAfter(";a\n")}}, 0},
+      // No byte at all, as a folder gives: the name with ".cnf" is tried.
+      {{{"a", failingAfter("")}, {"a.cnf", good()}}, 1},
+      {{{"a", failingAfter("")}}, 0},
+  };
+  for (const auto& c : cases) {
+    const FileSource source = [&](const std::string& wanted) -> std::optional<ByteReader> {
+      const auto it = c.files.find(wanted);
+      if (it == c.files.end()) return std::nullopt;
+      return it->second;
+    };
+    std::ostringstream warnings;
+    EXPECT_EQ(loadCnf("a", source, RunOptions{}, warnings).lineCount(), c.lines);
   }
 }
 

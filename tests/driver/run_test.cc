@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "support/documents.h"
 #include "support/expected.h"
 
 namespace tavu {
@@ -123,6 +124,26 @@ TEST(Run, RefusedFilesEndTheRunWithNothingWritten) {
     EXPECT_EQ(result.out, "") << c.err;
     EXPECT_EQ(result.err, c.err);
   }
+}
+
+TEST(Run, FileThatFailsPartWayIsRefusedBeforeItsConversion) {
+  // 200 cells whose reading fails after the first 1000 bytes, second of three files.
+  std::string cellLines = "xyz\n";
+  for (int i = 0; i < 200; ++i) cellLines += "#" + std::to_string(i) + " body" + std::to_string(i) + ".cel\n";
+  ASSERT_GT(cellLines.size(), 1000u);
+  bool thirdOpened = false;
+  const FileSource source = [&](const std::string& name) -> std::optional<ByteReader> {
+    if (name == "a") return readerOf("#1 a.cel\n");
+    if (name == "b") return test::failingAfter(cellLines.substr(0, 1000), 100);
+    if (name == "c") thirdOpened = true;
+    return readerOf("#1 c.cel\n");
+  };
+  std::ostringstream out, err;
+  EXPECT_EQ(run({"a", "b", "c"}, source, out, err), kRefused);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), convertLines({"a"}) + "TAVU : Warning  filename = b  line = 0 : xyz\r\n" +
+                           "TAVU : Can't read! : b\r\n");
+  EXPECT_FALSE(thirdOpened);
 }
 
 TEST(Run, FileOfJustUnderTheLimitIsConverted) {

@@ -1,5 +1,7 @@
 #include "support/documents.h"
 
+#include <algorithm>
+#include <memory>
 #include <sstream>
 
 #include "document/reader.h"
@@ -23,6 +25,17 @@ std::string rewritten(const std::string& text, const RunOptions& options) {
   std::ostringstream out;
   LINE(text, options).write(out, options);
   return out.str();
+}
+
+ByteReader failingAfter(std::string bytes, std::size_t pieceSize) {
+  return [held = std::make_shared<std::string>(std::move(bytes)), pieceSize, pos = std::size_t{0}](
+             char* buffer, std::size_t capacity) mutable -> std::optional<std::size_t> {
+    if (pos == held->size()) return std::nullopt;
+    const std::size_t count = std::min({pieceSize, capacity, held->size() - pos});
+    std::copy_n(held->data() + pos, count, buffer);
+    pos += count;
+    return count;
+  };
 }
 
 }  // namespace tavu::test
