@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include "convert/event_code.h"
+
 namespace tavu {
 
 namespace {
@@ -148,6 +150,19 @@ class TableRekeyer {
   std::vector<SetPair> result_;
 };
 
+// Event code names objects by number; its references follow the cells they named.
+void renumberEventLines(CNF& document, const CellNumbering& numbering, std::int32_t first) {
+  std::vector<std::int32_t> newNumberOf;
+  for (const auto& line : document.lines) {
+    if (line->kind != LineKind::kComment || !isEventLine(line->text)) continue;
+    if (newNumberOf.empty()) {
+      newNumberOf.reserve(numbering.rankOf.size());
+      for (const std::int32_t rank : numbering.rankOf) newNumberOf.push_back(rank < 0 ? -1 : first + rank);
+    }
+    line->text = renumberedEventLine(line->text, newNumberOf);
+  }
+}
+
 }  // namespace
 
 bool renumber(CNF& document, std::int32_t first, ProgressBar& bar) {
@@ -169,6 +184,8 @@ bool renumber(CNF& document, std::int32_t first, ProgressBar& bar) {
     }
   }
   for (const std::int16_t i : numbering.firstLines) bar.progress(lines + i, 0);
+
+  renumberEventLines(document, numbering, first);
 
   if (count > 0) {
     TableRekeyer rekeyer(numbering, first);

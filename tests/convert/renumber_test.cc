@@ -54,6 +54,44 @@ TEST(Renumber, GivesConsecutiveNumbersInOrderOfFirstOccurrence) {
   }
 }
 
+TEST(Renumber, EventCodeFollowsItsObjects) {
+  struct Case {
+    std::string read;
+    RunOptions options;
+    std::string written;
+  };
+  const RunOptions full{};
+  const RunOptions onlyNumber{false, ConvertMode::kOnlyObjectNumber};
+  const RunOptions notChange{false, ConvertMode::kNotChange};
+  const std::string cells = "#3 a.cel\n#5 b.cel\n";
+  const std::string cellsWritten = "#0\ta.cel \r\n#1\tb.cel \r\n";
+  const Case cases[] = {
+      // Strings and the comment behind ";" stay; #7 names no cell.
+      {cells + ";@press(#3) unmap(#5) map(\"x#5.cel\") move(#7,1,0) ; object #3\n", full,
+       cellsWritten + ";@press(#0) unmap(#1) map(\"x#5.cel\") move(#7,1,0) ; object #3\r\n"},
+      {cells + "  ;@  altmap(#005)altmap(#3)#x\n", full, cellsWritten + ";@  altmap(#1)altmap(#0)#x\r\n"},
+      {"#4 a.cel\n;@ map(#4)\n", onlyNumber, "#0 a.cel\r\n;@ map(#0)\r\n"},
+      {"#4 a.cel\n;@ map(#4)\n", notChange, "#4 a.cel\r\n;@ map(#4)\r\n"},
+      {"#4 a.cel\n; map(#4)\n;;@ map(#4)\n", full, "#0\ta.cel \r\n; map(#4)\r\n;;@ map(#4)\r\n"},
+      // A reference is "#" and digits, five at most; the line may come before its cells.
+      {";@#3#5##3 #000003 #3x\"#3\n" + cells, full, ";@#0#1##0 #000003 #0x\"#3\r\n" + cellsWritten},
+      // Shift-JIS: a second byte that looks like "@" or "\\" changes nothing.
+      {cells + ";@\x83\x40#3 \x95\x5c\"#5\"#5\n", full, cellsWritten + ";@\x83\x40#0 \x95\x5c\"#5\"#1\r\n"},
+      {";@ map(#3)\n", full, ";@ map(#3)\r\n"},
+  };
+  for (const auto& c : cases) {
+    const Renumbered result = renumbered(c.read, 0, c.options);
+    EXPECT_TRUE(result.done) << c.read;
+    EXPECT_EQ(result.out, c.written) << c.read;
+  }
+}
+
+TEST(Renumber, EventCodeFollowsWhenNumbersGrowOrShrink) {
+  // 99999 becomes 10: fewer digits; 0 becomes 12: more; the tail keeps its place.
+  EXPECT_EQ(renumbered("#99999 a\n#7 b\n#0 c\n;@ map(#0) map(#99999) map(#7);x\n", 10).out,
+            "#10\ta \r\n#11\tb \r\n#12\tc \r\n;@ map(#12) map(#10) map(#11);x\r\n");
+}
+
 TEST(Renumber, RefusesFirstNumbersThatDoNotFitAndChangesNothing) {
   const std::string document = "#7 a\n$0 1,1\n";
   for (const std::int32_t first : {-1, 98976, 1000000}) {

@@ -69,6 +69,13 @@ TEST(Run, LaterFilesFollowOnTheHighestNumberInUse) {
   EXPECT_EQ(result.err, convertLines({"a.cnf", "b.cnf"}));
 }
 
+TEST(Run, EachFilesEventCodeFollowsItsOwnRenumbering) {
+  const RunResult result =
+      runWith({"a.cnf", "b.cnf"}, {{"a.cnf", "#5 a.cel\n;@press(#5)\n"}, {"b.cnf", "#5 b.cel\n;@press(#5)\n"}});
+  EXPECT_EQ(result.status, kWritten);
+  EXPECT_EQ(result.out, "#0\ta.cel \r\n;@press(#0)\r\n#1\tb.cel \r\n;@press(#1)\r\n");
+}
+
 TEST(Run, FirstNumberStepsInBlocksOfTheOption) {
   const RunResult result =
       runWith({"/S100", "a", "b", "c"}, {{"a", cells(5)}, {"b", cells(150)}, {"c", cells(10)}});
