@@ -20,7 +20,8 @@ void check(bool condition) {
 }  // namespace
 
 // The input is: a line of arguments separated by spaces, then the files, separated by the
-// byte sequence "\n--\n". The arguments name the files as f0, f1, f2.
+// byte sequence "\n--\n". The arguments name the files as f0, f1, f2, or by the absolute paths
+// /d/f0, /d/f1, /d/f2; an argument "--" ends the options.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::size_t lineEnd = std::min(input.find('\n'), input.size());
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int n = 0; n < 3 && start <= input.size(); ++n) {
     const std::size_t end = std::min(input.find("\n--\n", start), input.size());
     files["f" + std::to_string(n)] = input.substr(start, end - start);
+    files["/d/f" + std::to_string(n)] = files["f" + std::to_string(n)];
     start = end + 4;
   }
 

@@ -44,13 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view empty = "$";
   tavu::DSET table(empty);
   if (size >= 2) table.setNumber = static_cast<std::int16_t>(data[0] | data[1] << 8);
-  // Each five bytes: a key step of 0 to 15 and two values; the high bits choose a sign.
+  // Each five bytes: a key step of 0 to 15, whether to store or remove, and two values; the
+  // high bits choose a sign.
   std::int32_t key = 0;
   for (std::size_t i = 2; i + 5 <= size; i += 5) {
     key += data[i] & 0x0f;
     const auto first = static_cast<std::int16_t>(data[i + 1] | data[i + 2] << 8);
     const auto second = static_cast<std::int16_t>(data[i + 3] | data[i + 4] << 8);
-    table.setPair(key, first, second);
+    if ((data[i] & 0x80) != 0) {
+      table.removePair(key);
+    } else {
+      table.setPair(key, first, second);
+    }
   }
 
   std::ostringstream out;

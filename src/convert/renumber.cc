@@ -55,7 +55,10 @@ class TableRekeyer {
     // document has at most kMaxLines cells, so twelve bits cover every rank). Either way the
     // cost stays within a small multiple of the table's own size.
     const bool bySlot = table.pairCount() * 4 >= static_cast<std::size_t>(count_);
-    if (bySlot) byRank_.resize(static_cast<std::size_t>(count_));
+    if (bySlot) {
+      byRank_.resize(static_cast<std::size_t>(count_));
+      present_.resize(presenceWords(byRank_.size()));
+    }
     // The buffers only grow, so that the loop below stores through plain pointers and calls
     // nothing: its state then stays in registers.
     growTo(kept_, table.pairCount());
@@ -63,6 +66,7 @@ class TableRekeyer {
     const std::int32_t* const rankOf = numbering_.rankOf.data();
     const auto numbers = static_cast<std::uint32_t>(numbering_.rankOf.size());
     PackedPair* const slots = byRank_.data();
+    PresenceWord* const present = present_.data();
     SetPair* const kept = kept_.data();
     SetPair* const moved = moved_.data();
     const std::int32_t first = first_;
@@ -76,6 +80,7 @@ class TableRekeyer {
       if (rank >= 0) {
         if (bySlot) {
           slots[rank] = pair;
+          markPresent(present, static_cast<std::size_t>(rank));
         } else {
           moved[movedCount] = unpackPair(first + rank, pair);
         }
@@ -85,8 +90,8 @@ class TableRekeyer {
       }
     });
     if (bySlot && keptCount == 0) {
-      table.replaceByKey(first, byRank_);
-      std::fill(byRank_.begin(), byRank_.end(), PackedPair{0});
+      table.replaceByKey(first, byRank_, present_);
+      std::fill(present_.begin(), present_.end(), PresenceWord{0});
       return;
     }
     // Both runs are in key order and the moved keys are disjoint from the kept ones.
@@ -96,14 +101,13 @@ class TableRekeyer {
       SetPair* out = result_.data();
       const SetPair* next = kept;
       for (std::size_t rank = 0; rank < byRank_.size(); ++rank) {
-        // A slot still 0 received no pair; every slot is left so for the next table.
-        if (byRank_[rank] == 0) continue;
+        if (!isPresent(present_.data(), rank)) continue;
         const std::int32_t key = first + static_cast<std::int32_t>(rank);
         while (next != keptEnd && next->key < key) *out++ = *next++;
         *out++ = unpackPair(key, byRank_[rank]);
-        byRank_[rank] = 0;
       }
       std::copy(next, keptEnd, out);
+      std::fill(present_.begin(), present_.end(), PresenceWord{0});
     } else {
       const SetPair* const sorted = sortMoved(movedCount);
       std::merge(static_cast<const SetPair*>(kept), keptEnd, sorted, sorted + movedCount, result_.begin(),
@@ -146,7 +150,8 @@ class TableRekeyer {
   std::vector<SetPair> kept_;
   std::vector<SetPair> moved_;
   std::vector<SetPair> scratch_;
-  std::vector<PackedPair> byRank_;  // the pair under each new number; every slot 0 between tables
+  std::vector<PackedPair> byRank_;     // the pair under each new number
+  std::vector<PresenceWord> present_;  // which new numbers received one; all clear between tables
   std::vector<SetPair> result_;
 };
 

@@ -45,6 +45,11 @@ TEST(Renumber, GivesConsecutiveNumbersInOrderOfFirstOccurrence) {
       // 0 is given out to a cell without a pair: the orphan pair under 0 goes.
       {"#4 a\n$0 8,8\n", 0, "#0\ta \r\n$0\r\n"},
       {"#98975 a\n", 98975, "#98975\ta \r\n"},
+      // A pair 0,0 is a position like any other: it moves with its cell, and replaces an
+      // orphan pair under the new number.
+      {"#1 a.cel\n#0 b.cel\n$0 0,0 113,157\n", 0, "#0\ta.cel \r\n#1\tb.cel \r\n$0 113,157 0,0\r\n"},
+      {"#5 a.cel\n$0 9,9 * * * * 0,0\n", 0, "#0\ta.cel \r\n$0 0,0\r\n"},
+      {"#5 a\n#6 b\n$0 0,0 * * * * * 2,2\n", 1, "#1\ta \r\n#2\tb \r\n$0 0,0 * 2,2\r\n"},
   };
   for (const auto& c : cases) {
     const Renumbered result = renumbered(c.read, c.first);
@@ -158,10 +163,16 @@ void changeObjectNumber(CNF& document, std::int32_t oldNumber, std::int32_t newN
       if (cell.objectNumber == oldNumber) cell.objectNumber = newNumber;
     } else if (line->kind == LineKind::kSet) {
       DSET& table = line->record<DSET>();
+      // The pair under the old number, or its absence, moves whole to the new one.
+      const bool had = table.hasPair(oldNumber);
       const std::int16_t a = table.firstOf(oldNumber);
       const std::int16_t b = table.secondOf(oldNumber);
-      table.setPair(oldNumber, 0, 0);
-      table.setPair(newNumber, a, b);
+      table.removePair(oldNumber);
+      if (had) {
+        table.setPair(newNumber, a, b);
+      } else {
+        table.removePair(newNumber);
+      }
     }
   }
 }

@@ -70,10 +70,17 @@ TEST(Run, LaterFilesFollowOnTheHighestNumberInUse) {
 }
 
 TEST(Run, EachFilesEventCodeFollowsItsOwnRenumbering) {
-  const RunResult result =
-      runWith({"a.cnf", "b.cnf"}, {{"a.cnf", "#5 a.cel\n;@press(#5)\n"}, {"b.cnf", "#5 b.cel\n;@press(#5)\n"}});
+  const RunResult result = runWith(
+      {"a.cnf", "b.cnf"}, {{"a.cnf", "#5 a.cel\n;@press(#5)\n"}, {"b.cnf", "#5 b.cel\n;@press(#5)\n"}});
   EXPECT_EQ(result.status, kWritten);
   EXPECT_EQ(result.out, "#0\ta.cel \r\n;@press(#0)\r\n#1\tb.cel \r\n;@press(#1)\r\n");
+}
+
+TEST(Run, ReceivingPairsWinInAMergeAndZeroZeroIsOne) {
+  const RunResult result =
+      runWith({"a.cnf", "b.cnf"}, {{"a.cnf", "$0 0,0 * 1,1\n"}, {"b.cnf", "$0 5,5 6,6 * 0,0\n"}});
+  EXPECT_EQ(result.status, kWritten);
+  EXPECT_EQ(result.out, "$0 0,0 6,6 1,1 0,0\r\n");
 }
 
 TEST(Run, FirstNumberStepsInBlocksOfTheOption) {

@@ -36,7 +36,10 @@ TEST(SetLine, WritesBackInRegeneratedForm) {
       {"$", "$0"},
       {"$0 1,2 * *", "$0 1,2"},
       {"$12 * 5,6", "$12 * 5,6"},
-      {"$0 0,0", "$0"},
+      {"$0 0,0", "$0 0,0"},
+      {"$0 0,0 113,157 * 0,0 *", "$0 0,0 113,157 * 0,0"},
+      {"$0 -0,0 1,1", "$0 0,0 1,1"},
+      {"$0 0", "$0 0,0"},
       {"$0 *", "$0"},
       {"$0 7", "$0 7,0"},
       {"$0 1 2", "$0 1,2"},
@@ -49,7 +52,7 @@ TEST(SetLine, WritesBackInRegeneratedForm) {
        "3,4",
        "$0 1,2\x81\x40"
        "3,4"},
-      {"$0 65536,0 5,5", "$0 * 5,5"},
+      {"$0 65536,0 5,5", "$0 0,0 5,5"},
       {"$70000", "$4464"},
   };
   for (const auto& [read, expected] : cases) {
@@ -121,26 +124,37 @@ TEST(SetTable, KeepsEveryPairBeyondTheOldSlotCount) {
   EXPECT_EQ(writtenTable(table).find(" 3000,1"), writtenTable(table).size() - 7);
 }
 
-TEST(SetTable, PairZeroZeroIsNoPair) {
-  DSET table = tableOf("$3 * 1,2");
-  EXPECT_EQ(writtenTable(table), "$3 * 1,2");
+TEST(SetTable, PairZeroZeroIsAPairAndOnlyStarIsNone) {
+  DSET table = tableOf("$3 * 1,2 0,0 *");
+  EXPECT_EQ(writtenTable(table), "$3 * 1,2 0,0");
+  EXPECT_EQ(table.pairCount(), 2u);
+  EXPECT_TRUE(table.hasPair(2));
+  EXPECT_FALSE(table.hasPair(0));
+  EXPECT_FALSE(table.hasPair(3));
   table.setPair(4, 5, 6);
-  EXPECT_EQ(writtenTable(table), "$3 * 1,2 * * 5,6");
+  EXPECT_EQ(writtenTable(table), "$3 * 1,2 0,0 * 5,6");
   table.setPair(1, 0, 0);
-  table.setPair(7, 0, 0);
-  EXPECT_EQ(writtenTable(table), "$3 * * * * 5,6");
+  table.removePair(2);
+  table.removePair(7);
+  EXPECT_EQ(writtenTable(table), "$3 * 0,0 * * 5,6");
+  EXPECT_TRUE(table.hasPair(1));
   EXPECT_EQ(table.firstOf(1), 0);
   EXPECT_EQ(table.secondOf(99), 0);
-  table.setPair(4, 0, 0);
+  EXPECT_FALSE(table.hasPair(99));
+  table.removePair(4);
+  EXPECT_EQ(writtenTable(table), "$3 * 0,0");
+  table.removePair(1);
   EXPECT_EQ(writtenTable(table), "$3");
+  EXPECT_EQ(table.pairCount(), 0u);
 }
 
 TEST(SetTable, MergeIntoOverlaysSourcePairsOnTarget) {
-  const DSET source = tableOf("$1 1,1 * 3,3 * 5,5");
-  DSET target = tableOf("$2 9,9 8,8 7,7 * * * 6,6");
+  const DSET source = tableOf("$1 1,1 * 3,3 * 5,5 0,0");
+  DSET target = tableOf("$2 9,9 8,8 7,7 * * 4,4 6,6 0,0");
   source.mergeInto(target);
-  EXPECT_EQ(writtenTable(target), "$2 1,1 8,8 3,3 * 5,5 * 6,6");
-  EXPECT_EQ(writtenTable(source), "$1 1,1 * 3,3 * 5,5");
+  // A 0,0 of the source wins as any pair does; a "*" there lets the target's pair through.
+  EXPECT_EQ(writtenTable(target), "$2 1,1 8,8 3,3 * 5,5 0,0 6,6 0,0");
+  EXPECT_EQ(writtenTable(source), "$1 1,1 * 3,3 * 5,5 0,0");
 }
 
 TEST(SetLine, ReadsGeneratedLinesAsThePlainReadingDoes) {
@@ -186,7 +200,9 @@ TEST(SetTable, ReplacementsKeepEveryPairHoweverFarApartTheKeys) {
                                                    {{3, 1, 2}},
                                                    {{0, -1, 0}, {1, 0, 7}, {2, 5, 5}},
                                                    {{2, 1, 1}, {90000, 2, 2}},
-                                                   {{40, 1, 1}, {41, 0, -3}}};
+                                                   {{40, 1, 1}, {41, 0, -3}},
+                                                   {{0, 0, 0}},
+                                                   {{5, 0, 0}, {6, 1, 1}, {300, 0, 0}}};
   for (const auto& pairs : cases) {
     DSET replaced = tableOf("$7 1,1 2,2");
     replaced.replacePairs(pairs);
@@ -194,12 +210,14 @@ TEST(SetTable, ReplacementsKeepEveryPairHoweverFarApartTheKeys) {
     const std::int32_t base = pairs.empty() ? 0 : std::max(0, pairs.front().key - 1);
     std::vector<PackedPair> byKey;
     for (const SetPair& pair : pairs) {
-      byKey.resize(static_cast<std::size_t>(pair.key - base) + 1);
+      byKey.resize(static_cast<std::size_t>(pair.key - base) + 1, packPair(9, 9));
       byKey.back() = packPair(pair.first, pair.second);
     }
-    byKey.resize(byKey.size() + 3);
+    byKey.resize(byKey.size() + 3, packPair(9, 9));
+    std::vector<PresenceWord> present(presenceWords(byKey.size()));
+    for (const SetPair& pair : pairs) markPresent(present.data(), static_cast<std::size_t>(pair.key - base));
     DSET byKeyTable = tableOf("$7 1,1 2,2");
-    byKeyTable.replaceByKey(base, byKey);
+    byKeyTable.replaceByKey(base, byKey, present);
 
     for (const DSET* table : {&replaced, &byKeyTable}) {
       EXPECT_EQ(table->pairCount(), pairs.size());
