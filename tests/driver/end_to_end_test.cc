@@ -180,13 +180,47 @@ TEST(EndToEnd, DirectoryNamedAsAFileCannotBeRead) {
   EXPECT_EQ(result.err, "TAVU : Can't read! : folder\r\n");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVU_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVU_SANITIZED 1
+#endif
+#endif
+
+TEST(EndToEnd, FileWhoseReadingFailsPartWayIsRefused) {
+#if !defined(TAVU_FAILING_READS) || defined(TAVU_SANITIZED)
+  GTEST_SKIP() << "no preloading of failing reads here";
+#else
+  ScratchDir dir;
+  std::string cells;
+  for (int i = 0; i < 200; ++i)
+    cells += "#" + std::to_string(i) + " cell" + std::to_string(i) + ".cel ; a comment\r\n";
+  ASSERT_GT(cells.size(), 5000u);
+  dir.write("cells.cnf", cells);
+  test::ProcessOptions options;
+  options.environment = {{"LD_PRELOAD", TAVU_FAILING_READS}, {"TAVU_TEST_FAIL_AFTER", "1000"}};
+  const ProcessResult cut = runProcess(TAVU_EXECUTABLE, {"cells.cnf"}, dir.path(), options);
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.out, "");
+  EXPECT_EQ(cut.err, "TAVU : Can't read! : cells.cnf\r\n");
+  // The same file read whole, through the same preloaded reads.
+  options.environment.back().second = "100000";
+  const ProcessResult whole = runProcess(TAVU_EXECUTABLE, {"cells.cnf"}, dir.path(), options);
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_EQ(whole.err, "TAVU : Convert ...cells.cnf\r\n" + kBar);
+#endif
+}
+
 TEST(EndToEnd, FullDiskIsReported) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows has no device that is always full";
 #endif
   ScratchDir dir;
   dir.write("a.cnf", ";x\n");
-  const ProcessResult result = runProcess(TAVU_EXECUTABLE, {"a.cnf"}, dir.path(), {"/dev/full", 0});
+  test::ProcessOptions options;
+  options.stdoutPath = "/dev/full";
+  const ProcessResult result = runProcess(TAVU_EXECUTABLE, {"a.cnf"}, dir.path(), options);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "TAVU : Convert ...a.cnf\r\n" + kBar + "TAVU : Can't write! : standard output\r\n");
 }

@@ -149,6 +149,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
       const rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
       ::setrlimit(RLIMIT_AS, &limit);
     }
+    for (const auto& [variable, value] : options.environment) ::setenv(variable.c_str(), value.c_str(), 1);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }

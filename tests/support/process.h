@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavu::test {
@@ -33,6 +34,8 @@ struct ProcessResult {
 struct ProcessOptions {
   std::string stdoutPath;             // where standard output goes instead of a capture file
   std::size_t addressSpaceLimit = 0;  // bytes; 0 for none
+  // Variables set for the child on top of the test's own; not on Windows.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 std::string readFile(const std::filesystem::path& path);
