@@ -125,6 +125,8 @@ TEST(BadInput, OutOfMemoryEndsWithItsMessageAndNothingWritten) {
   GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #elif defined(_WIN32)
   GTEST_SKIP() << "address-space limits are set with setrlimit, which Windows lacks";
+#elif defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "a WebAssembly program's memory is not limited from outside";
 #else
   ScratchDir dir;
   dir.write("in.cnf", "#1 a.cel\n;" + std::string(60 * 1024 * 1024, 'x') + "\n");

@@ -2,6 +2,28 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#elif defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+// words: the program, the folder to run it in, the files for its standard output and error,
+// argCount arguments, then NAME=value for each variable to set. Gives the exit status.
+EM_JS(int, spawnUnderNode, (const char** pointers, int count, int argCount), {
+  const words = [];
+  for (let i = 0; i < count; ++i) words.push(UTF8ToString(HEAP32[(pointers >> 2) + i]));
+  const argv = words.slice(4, 4 + argCount);
+  const env = Object.assign({}, process.env);
+  for (const pair of words.slice(4 + argCount)) {
+    const at = pair.indexOf("=");
+    env[pair.slice(0, at)] = pair.slice(at + 1);
+  }
+  const fs = require("fs");
+  const stdio = [ fs.openSync("/dev/null", "r"), fs.openSync(words[2], "w"), fs.openSync(words[3], "w") ];
+  const result =
+      require("child_process")
+          .spawnSync(process.execPath, [words[0]].concat(argv), {cwd : words[1], stdio : stdio, env : env});
+  stdio.forEach(fd = > fs.closeSync(fd));
+  return result.status == = null ? -1 : result.status;
+});
 #else
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -115,6 +137,29 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
 
   ProcessResult result;
   result.status = static_cast<int>(code);
+  if (options.stdoutPath.empty()) result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  return result;
+}
+
+#elif defined(__EMSCRIPTEN__)
+
+// A WebAssembly build cannot start a process itself; node, which runs it, starts the program, a
+// module of the same build, under node too.
+ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::filesystem::path& dir, const ProcessOptions& options) {
+  ScratchDir capture;
+  const auto outPath = options.stdoutPath.empty() ? (capture.path() / "stdout").string() : options.stdoutPath;
+  const auto errPath = (capture.path() / "stderr").string();
+  std::vector<std::string> words = {program, dir.string(), outPath, errPath};
+  words.insert(words.end(), args.begin(), args.end());
+  for (const auto& [variable, value] : options.environment) words.push_back(variable + "=" + value);
+  std::vector<const char*> pointers;
+  for (const auto& word : words) pointers.push_back(word.c_str());
+  const int status =
+      spawnUnderNode(pointers.data(), static_cast<int>(pointers.size()), static_cast<int>(args.size()));
+  ProcessResult result;
+  result.status = status;
   if (options.stdoutPath.empty()) result.out = readFile(outPath);
   result.err = readFile(errPath);
   return result;
