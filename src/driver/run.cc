@@ -39,11 +39,20 @@ bool convertFile(CNF& document, std::int32_t first, ProgressBar& bar, std::ostre
   return false;
 }
 
-int convertAll(const CommandLine& line, const FileSource& files, std::ostream& out, std::ostream& err) {
+// Renumbering gives a document's cells the numbers first, first + 1, ... up to its highest.
+ReceivedNumbers receivedBy(const CNF& document, std::int32_t first) {
+  const std::int32_t highest = document.highestObjectNumber();
+  if (document.options.convertMode == ConvertMode::kNotChange || highest < 0) return {};
+  return {true, first, highest};
+}
+
+int convertAll(const CommandLine& line, const FileSource& files, std::ostream& out, std::ostream& err,
+               std::vector<ReceivedNumbers>& received) {
   ProgressBar bar(err);
   std::int32_t first = line.firstObjectNumber;
   CNF merged = loadCnf(line.fileNames.front(), files, line.options, err);
   if (!convertFile(merged, first, bar, err)) return kRefused;
+  received.push_back(receivedBy(merged, first));
 
   const std::int32_t step = std::max<std::int32_t>(line.firstObjectNumber, 1);
   for (std::size_t i = 1; i < line.fileNames.size(); ++i) {
@@ -53,6 +62,7 @@ int convertAll(const CommandLine& line, const FileSource& files, std::ostream& o
       first += step;
     } while (first <= highest);
     if (!convertFile(added, first, bar, err)) return kRefused;
+    received.push_back(receivedBy(added, first));
     if (!merge(merged, added)) {
       report(err, "Cnf_file is too long! : ", added.fileName);
       return kRefused;
@@ -70,7 +80,9 @@ int convertAll(const CommandLine& line, const FileSource& files, std::ostream& o
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, const FileSource& files, std::ostream& out, std::ostream& err) {
+int run(const std::vector<std::string>& args, const FileSource& files, std::ostream& out, std::ostream& err,
+        std::vector<ReceivedNumbers>* received) {
+  std::vector<ReceivedNumbers> unused;
   err.tie(&out);
   err.setf(std::ios::unitbuf);
   try {
@@ -79,7 +91,7 @@ int run(const std::vector<std::string>& args, const FileSource& files, std::ostr
       printUsage(out);
       return kUsage;
     }
-    return convertAll(line, files, out, err);
+    return convertAll(line, files, out, err, received != nullptr ? *received : unused);
   } catch (const std::bad_alloc&) {
     // What standard output has not been given yet is lost; nothing more may reach it.
     err.tie(nullptr);

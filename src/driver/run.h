@@ -2,6 +2,7 @@
 // files and both output streams handed in, so that tests can run it in-process.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -26,9 +27,19 @@ inline constexpr std::string_view kUsageText =
     "       /O  Only object number\r\n"
     "       /N  Not change\r\n";
 
+// The object numbers one converted file received, first to last, in the order of the files;
+// none when it has no cell or numbers are not changed (/N).
+struct ReceivedNumbers {
+  bool any = false;
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+};
+
 // args are the arguments behind the program's name. Everything for standard output goes to out
 // and everything for standard error to err; err is made to flush out before each write of its
 // own and to flush itself after it, so the two keep their order on a console.
-int run(const std::vector<std::string>& args, const FileSource& files, std::ostream& out, std::ostream& err);
+// When received is given, it gets the numbers of each file converted.
+int run(const std::vector<std::string>& args, const FileSource& files, std::ostream& out, std::ostream& err,
+        std::vector<ReceivedNumbers>* received = nullptr);
 
 }  // namespace tavu

@@ -93,6 +93,27 @@ TEST(Run, FirstNumberStepsInBlocksOfTheOption) {
   EXPECT_EQ(result.out.find("#410"), std::string::npos);
 }
 
+TEST(Run, ReportsTheNumbersEachFileReceived) {
+  const Files files{{"a", cells(5)}, {"b", cells(150)}, {"c", ";no cells\n"}, {"d", cells(10)}};
+  const auto receivedBy = [&](const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    std::vector<ReceivedNumbers> received;
+    const FileSource source = [&](const std::string& name) -> std::optional<ByteReader> {
+      return readerOf(files.at(name));
+    };
+    EXPECT_EQ(run(args, source, out, err, &received), kWritten);
+    std::string shown;
+    for (const auto& numbers : received) {
+      shown +=
+          numbers.any ? std::to_string(numbers.first) + "-" + std::to_string(numbers.last) + " " : "none ";
+    }
+    return shown;
+  };
+  EXPECT_EQ(receivedBy({"/S100", "a", "b", "c", "d"}), "100-104 200-349 none 500-509 ");
+  EXPECT_EQ(receivedBy({"a", "c", "d"}), "0-4 none 6-15 ");
+  EXPECT_EQ(receivedBy({"/N", "a", "d"}), "none none ");
+}
+
 TEST(Run, FourthFileAtThirtyThousandStepsIsRefused) {
   const Files files{{"a", cells(3)}, {"b", cells(3)}, {"c", cells(3)}, {"d", cells(3)}};
   const RunResult result = runWith({"/S30000", "a", "b", "c", "d"}, files);

@@ -13,6 +13,10 @@ set(expected
   share/doc/tavu/examples/body.cnf
   share/doc/tavu/examples/room.cnf
   share/doc/tavu/examples/merged.cnf)
+if(WEB)
+  list(APPEND expected share/tavu/web/index.html share/tavu/web/style.css share/tavu/web/app.js
+       share/tavu/web/worker-source.js)
+endif()
 file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
 list(SORT installed)
 set(wanted ${expected})

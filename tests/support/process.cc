@@ -7,6 +7,7 @@
 
 // words: the program, the folder to run it in, the files for its standard output and error,
 // argCount arguments, then NAME=value for each variable to set. Gives the exit status.
+// clang-format off
 EM_JS(int, spawnUnderNode, (const char** pointers, int count, int argCount), {
   const words = [];
   for (let i = 0; i < count; ++i) words.push(UTF8ToString(HEAP32[(pointers >> 2) + i]));
@@ -17,13 +18,13 @@ EM_JS(int, spawnUnderNode, (const char** pointers, int count, int argCount), {
     env[pair.slice(0, at)] = pair.slice(at + 1);
   }
   const fs = require("fs");
-  const stdio = [ fs.openSync("/dev/null", "r"), fs.openSync(words[2], "w"), fs.openSync(words[3], "w") ];
-  const result =
-      require("child_process")
-          .spawnSync(process.execPath, [words[0]].concat(argv), {cwd : words[1], stdio : stdio, env : env});
-  stdio.forEach(fd = > fs.closeSync(fd));
-  return result.status == = null ? -1 : result.status;
+  const stdio = [fs.openSync("/dev/null", "r"), fs.openSync(words[2], "w"), fs.openSync(words[3], "w")];
+  const result = require("child_process").spawnSync(process.execPath, [words[0]].concat(argv),
+                                                    {cwd: words[1], stdio: stdio, env: env});
+  for (const fd of stdio) fs.closeSync(fd);
+  return result.status === null ? -1 : result.status;
 });
+// clang-format on
 #else
 #include <fcntl.h>
 #include <sys/resource.h>

@@ -1,0 +1,106 @@
+// The browser page's way into the program: one function that takes a command line and the files
+// as bytes, runs them as the command line would, and gives back both streams, the exit status
+// and the object numbers each file received. Built into a WebAssembly module for the page.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/run.h"
+
+namespace {
+
+// Both directions are sequences of fields: a 32-bit little-endian count, or a byte string
+// written as its 32-bit length and its bytes.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view bytes) : bytes_(bytes) {}
+
+  std::uint32_t count() {
+    std::uint32_t value = 0;
+    if (bytes_.size() < 4) return 0;
+    for (int i = 3; i >= 0; --i)
+      value = value << 8 | static_cast<unsigned char>(bytes_[static_cast<std::size_t>(i)]);
+    bytes_.remove_prefix(4);
+    return value;
+  }
+
+  std::string bytes() {
+    const std::size_t size = std::min<std::size_t>(count(), bytes_.size());
+    std::string value(bytes_.substr(0, size));
+    bytes_.remove_prefix(size);
+    return value;
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+void putCount(std::string& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(value >> (8 * i) & 0xff));
+}
+
+void putBytes(std::string& out, const std::string& bytes) {
+  putCount(out, static_cast<std::uint32_t>(bytes.size()));
+  out += bytes;
+}
+
+// The request: the count of arguments and each argument, then the count of files and each file
+// as its name and its bytes. The answer, in memory the caller frees: its own total length, the
+// exit status, standard output, standard error, the count of converted files and, for each, 1 or
+// 0 for whether it received numbers, the first and the last number.
+std::uint8_t* answerTo(const std::uint8_t* request, std::uint32_t size) {
+  FieldReader fields(std::string_view(reinterpret_cast<const char*>(request), size));
+  std::vector<std::string> args(fields.count());
+  for (auto& arg : args) arg = fields.bytes();
+  std::map<std::string, std::string> files;
+  for (std::uint32_t n = fields.count(); n > 0; --n) {
+    std::string name = fields.bytes();
+    files[name] = fields.bytes();
+  }
+  const tavu::FileSource source = [&files](const std::string& name) -> std::optional<tavu::ByteReader> {
+    const auto it = files.find(name);
+    if (it == files.end()) return std::nullopt;
+    return tavu::readerOf(it->second);
+  };
+
+  std::ostringstream out;
+  std::ostringstream err;
+  std::vector<tavu::ReceivedNumbers> received;
+  const int status = tavu::run(args, source, out, err, &received);
+
+  std::string answer;
+  putCount(answer, 0);
+  putCount(answer, static_cast<std::uint32_t>(status));
+  putBytes(answer, out.str());
+  putBytes(answer, err.str());
+  putCount(answer, static_cast<std::uint32_t>(received.size()));
+  for (const auto& numbers : received) {
+    putCount(answer, numbers.any ? 1 : 0);
+    putCount(answer, static_cast<std::uint32_t>(numbers.first));
+    putCount(answer, static_cast<std::uint32_t>(numbers.last));
+  }
+  const auto total = static_cast<std::uint32_t>(answer.size());
+  for (int i = 0; i < 4; ++i)
+    answer[static_cast<std::size_t>(i)] = static_cast<char>(total >> (8 * i) & 0xff);
+  auto* const copy = static_cast<std::uint8_t*>(std::malloc(answer.size()));
+  if (copy != nullptr) std::memcpy(copy, answer.data(), answer.size());
+  return copy;
+}
+
+}  // namespace
+
+// No answer (a null pointer) when there was no memory even for that.
+extern "C" std::uint8_t* tavu_run(const std::uint8_t* request, std::uint32_t size) {
+  try {
+    return answerTo(request, size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
