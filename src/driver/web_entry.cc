@@ -1,6 +1,5 @@
-// The browser page's way into the program: one function that takes a command line and the files
-// as bytes, runs them as the command line would, and gives back both streams, the exit status
-// and the object numbers each file received. Built into a WebAssembly module for the page.
+#include "driver/web_entry.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -51,10 +50,6 @@ void putBytes(std::string& out, const std::string& bytes) {
   out += bytes;
 }
 
-// The request: the count of arguments and each argument, then the count of files and each file
-// as its name and its bytes. The answer, in memory the caller frees: its own total length, the
-// exit status, standard output, standard error, the count of converted files and, for each, 1 or
-// 0 for whether it received numbers, the first and the last number.
 std::uint8_t* answerTo(const std::uint8_t* request, std::uint32_t size) {
   FieldReader fields(std::string_view(reinterpret_cast<const char*>(request), size));
   std::vector<std::string> args(fields.count());
@@ -90,13 +85,12 @@ std::uint8_t* answerTo(const std::uint8_t* request, std::uint32_t size) {
   for (int i = 0; i < 4; ++i)
     answer[static_cast<std::size_t>(i)] = static_cast<char>(total >> (8 * i) & 0xff);
   auto* const copy = static_cast<std::uint8_t*>(std::malloc(answer.size()));
-  if (copy != nullptr) std::memcpy(copy, answer.data(), answer.size());
+  if (copy != nullptr) std::copy(answer.begin(), answer.end(), copy);
   return copy;
 }
 
 }  // namespace
 
-// No answer (a null pointer) when there was no memory even for that.
 extern "C" std::uint8_t* tavu_run(const std::uint8_t* request, std::uint32_t size) {
   try {
     return answerTo(request, size);
