@@ -4,15 +4,22 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFI
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-set(expected
-  bin/tavu${EXE_SUFFIX}
-  share/man/man1/tavu.1
-  share/doc/tavu/README.md
-  share/doc/tavu/LICENSE
-  share/doc/tavu/examples/face.cnf
-  share/doc/tavu/examples/body.cnf
-  share/doc/tavu/examples/room.cnf
-  share/doc/tavu/examples/merged.cnf)
+if(WINDOWS)
+  set(expected tavu${EXE_SUFFIX} tavu.txt README.md LICENSE examples/face.cnf examples/body.cnf examples/room.cnf
+      examples/merged.cnf)
+  set(program ${PREFIX}/tavu${EXE_SUFFIX})
+else()
+  set(expected
+    bin/tavu${EXE_SUFFIX}
+    share/man/man1/tavu.1
+    share/doc/tavu/README.md
+    share/doc/tavu/LICENSE
+    share/doc/tavu/examples/face.cnf
+    share/doc/tavu/examples/body.cnf
+    share/doc/tavu/examples/room.cnf
+    share/doc/tavu/examples/merged.cnf)
+  set(program ${PREFIX}/bin/tavu${EXE_SUFFIX})
+endif()
 if(WEB)
   list(APPEND expected share/tavu/web/index.html share/tavu/web/style.css share/tavu/web/app.js
        share/tavu/web/worker-source.js)
@@ -24,7 +31,7 @@ list(SORT wanted)
 if(NOT installed STREQUAL wanted)
   message(FATAL_ERROR "installed tree differs:\n  got:  ${installed}\n  want: ${wanted}")
 endif()
-execute_process(COMMAND ${EMULATOR} ${PREFIX}/bin/tavu${EXE_SUFFIX} RESULT_VARIABLE status OUTPUT_VARIABLE usage)
+execute_process(COMMAND ${EMULATOR} ${program} RESULT_VARIABLE status OUTPUT_VARIABLE usage)
 if(NOT status EQUAL 2 OR NOT usage MATCHES "^TAVU Version 1.00")
   message(FATAL_ERROR "installed tavu does not run: ${status} ${usage}")
 endif()
