@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "records/scan.h"
@@ -70,9 +71,15 @@ DSET::DSET(std::string_view& text) {
       constexpr std::size_t kBlock = 256;
       PackedPair block[kBlock];
       while (true) {
-        PresenceWord present[presenceWords(kBlock)] = {};
+        PresenceWord present[presenceWords(kBlock)];
+        std::fill(std::begin(present), std::end(present), ~PresenceWord{0});
         const auto room = static_cast<std::size_t>(std::min<std::int64_t>(kBlock, kKeyLimit - entry));
         const std::size_t read = scanPlainEntries(p, end, block, present, room);
+        // No bit beyond the entries read.
+        for (std::size_t word = read / 64; word < presenceWords(kBlock); ++word) {
+          const std::size_t keep = word == read / 64 ? read % 64 : 0;
+          present[word] &= keep == 0 ? 0 : ~PresenceWord{0} >> (64 - keep);
+        }
         appendEntries(entry, block, present, read);
         entry += static_cast<std::int64_t>(read);
         if (read < room || read == 0) break;

@@ -102,6 +102,7 @@ std::size_t scanPlainEntries(const char*& p, const char* end, PackedPair* pairs,
       const auto firstDigits = static_cast<unsigned>(std::countr_zero(nonDigits >> (at + 1) | 0x40));
       if (firstDigits - 1 > 4) {
         if (firstDigits != 0 || window[at + 1] != '*') break;
+        present[count / 64] &= ~(PresenceWord{1} << (count % 64));
         pairs[count++] = 0;
         at += 2;
         continue;
@@ -115,7 +116,6 @@ std::size_t scanPlainEntries(const char*& p, const char* end, PackedPair* pairs,
       std::uint64_t secondBytes;
       std::memcpy(&firstBytes, window + at + 1, 8);
       std::memcpy(&secondBytes, window + secondStart, 8);
-      markPresent(present, count);
       pairs[count++] = digitsValue(firstBytes ^ kZeros, firstDigits) |
                        digitsValue(secondBytes ^ kZeros, secondDigits) << 16;
       at = secondStart + secondDigits;

@@ -40,7 +40,7 @@ struct Scanned {
 
 Scanned scan(const std::string& text, std::size_t capacity) {
   std::vector<PackedPair> pairs(capacity);
-  std::vector<PresenceWord> present(presenceWords(capacity));
+  std::vector<PresenceWord> present(presenceWords(capacity), ~PresenceWord{0});
   const char* p = text.data();
   const std::size_t count =
       scanPlainEntries(p, text.data() + text.size(), pairs.data(), present.data(), capacity);
