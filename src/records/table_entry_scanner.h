@@ -18,8 +18,9 @@ std::int32_t scanDigits(const char*& p, const char* end);
 // Reads entries of the usual shapes, one space and either a "*" or two values of one to five
 // digits with one byte between them, for as long as they come and at most capacity of them.
 // Entry i goes to pairs[i]; when it is a "*", bit i of present is cleared. The caller sets the
-// bits beforehand, as most entries are pairs. Gives the number of entries read, with p moved past them. It may stop
-// before an entry of the usual shape, near the end of the text; it never reads one of another.
+// bits beforehand, as most entries are pairs. Gives the number of entries read, with p moved
+// past them. It may stop before an entry of the usual shape, near the end of the text; it never
+// reads one of another.
 std::size_t scanPlainEntries(const char*& p, const char* end, PackedPair* pairs, PresenceWord* present,
                              std::size_t capacity);
 
