@@ -19,6 +19,23 @@ ProcessResult tavu(const ScratchDir& dir, const std::vector<std::string>& args) 
   return runProcess(TAVU_EXECUTABLE, args, dir.path());
 }
 
+// A command line and all that the run must give back.
+struct RunCase {
+  std::vector<std::string> args;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+void expectRun(const ScratchDir& dir, const RunCase& c) {
+  const ProcessResult result = tavu(dir, c.args);
+  std::string shown;
+  for (const auto& arg : c.args) shown += arg + " ";
+  EXPECT_EQ(result.status, c.status) << shown;
+  EXPECT_EQ(result.out, c.out) << shown;
+  EXPECT_EQ(result.err, c.err) << shown;
+}
+
 TEST(EndToEnd, NoArgumentsShowUsageOnly) {
   ScratchDir dir;
   const ProcessResult result = tavu(dir, {});
@@ -28,14 +45,8 @@ TEST(EndToEnd, NoArgumentsShowUsageOnly) {
 }
 
 TEST(EndToEnd, CommandLines) {
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    std::string out;
-    std::string err;
-  };
   const std::string converted = "TAVU : Convert ...a.cnf\r\n" + kBar;
-  const Case cases[] = {
+  const RunCase cases[] = {
       {{"/X", "a.cnf"}, 2, kUsageText, ""},
       {{"/S32768", "a.cnf"}, 2, kUsageText, ""},
       {{"/S99999", "a.cnf"}, 2, kUsageText, ""},
@@ -59,12 +70,7 @@ TEST(EndToEnd, CommandLines) {
     ScratchDir dir;
     dir.write("a.cnf", "#9.2 a.cel\n");
     dir.write("b.cnf", "#1 b.cel\n");
-    const ProcessResult result = tavu(dir, c.args);
-    std::string shown;
-    for (const auto& arg : c.args) shown += arg + " ";
-    EXPECT_EQ(result.status, c.status) << shown;
-    EXPECT_EQ(result.out, c.out) << shown;
-    EXPECT_EQ(result.err, c.err) << shown;
+    expectRun(dir, c);
   }
 }
 
@@ -245,13 +251,7 @@ TEST(EndToEnd, AbsolutePathsAndDoubleDashNameFiles) {
   const std::string missing = (dir.path() / "missing.cnf").string();
   ASSERT_EQ(a.front(), '/');
   const auto converted = [](const std::string& name) { return "TAVU : Convert ..." + name + "\r\n" + kBar; };
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    std::string out;
-    std::string err;
-  };
-  const Case cases[] = {
+  const RunCase cases[] = {
       {{a}, 0, "#0.2\ta.cel \r\n", converted(a)},
       {{"/S5", a, b}, 0, "#5.2\ta.cel \r\n#10\tb.cel \r\n", converted(a) + converted(b)},
       {{"/N", "--", "a.cnf", "b.cnf"},
@@ -262,14 +262,7 @@ TEST(EndToEnd, AbsolutePathsAndDoubleDashNameFiles) {
       {{"--"}, 2, kUsageText, ""},
       {{missing}, 1, "", "TAVU : Can't read! : " + missing + "\r\n"},
   };
-  for (const auto& c : cases) {
-    const ProcessResult result = tavu(dir, c.args);
-    std::string shown;
-    for (const auto& arg : c.args) shown += arg + " ";
-    EXPECT_EQ(result.status, c.status) << shown;
-    EXPECT_EQ(result.out, c.out) << shown;
-    EXPECT_EQ(result.err, c.err) << shown;
-  }
+  for (const auto& c : cases) expectRun(dir, c);
 }
 
 }  // namespace
