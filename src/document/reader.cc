@@ -104,12 +104,18 @@ class LineReader {
     // A continuation line begins with a space and holds something besides white space. One
     // that holds only white space ends the table and is skipped like any blank line.
     while (cursor_.peek() == ' ') {
-      next_.clear();
-      cursor_.appendPhysicalLine(next_);
-      const auto content = std::find_if_not(next_.begin(), next_.end(), isLineSpace);
-      if (content == next_.end()) break;
-      line_ += ' ';
-      line_.append(content, next_.end());
+      // The continuation line goes straight behind the text, its leading white space then
+      // replaced by one space; that is most often just the space it begins with.
+      const std::size_t joint = line_.size();
+      cursor_.appendPhysicalLine(line_);
+      const auto content =
+          std::find_if_not(line_.begin() + static_cast<std::ptrdiff_t>(joint), line_.end(), isLineSpace);
+      if (content == line_.end()) {
+        line_.resize(joint);
+        break;
+      }
+      const auto spaces = static_cast<std::size_t>(content - line_.begin()) - joint;
+      if (spaces > 1 || line_[joint] != ' ') line_.replace(joint, spaces, 1, ' ');
     }
     return line_;
   }
@@ -119,7 +125,6 @@ class LineReader {
  private:
   TextCursor cursor_;
   std::string line_;
-  std::string next_;
 };
 
 void warnUnrecognised(const CNF& document, std::ostream& warnings) {

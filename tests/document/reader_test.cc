@@ -48,6 +48,7 @@ TEST(Reading, LogicalLines) {
       {"$0 1,2\n   5,6\n  7,8\n;x\n", "$0 1,2 5,6 7,8\r\n;x\r\n"},
       {";a\n 5,6\n", ";a\r\n5,6\r\n"},
       {"$0 1,2\r\n\r 3,4\r\n", "$0 1,2 3,4\r\n"},
+      {"$0 1,2\n \t 5,6\n \n", "$0 1,2 5,6\r\n"},
   };
   for (const auto& [bytes, expected] : cases) {
     const Loaded loaded = read(bytes);
