@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <new>
 #include <sstream>
@@ -21,6 +20,12 @@ class FieldReader {
  public:
   explicit FieldReader(std::string_view bytes) : bytes_(bytes) {}
 
+  // A count of things that take at least leastBytes each: no more than the bytes left can hold.
+  std::uint32_t countOf(std::size_t leastBytes) {
+    const std::uint32_t announced = count();
+    return static_cast<std::uint32_t>(std::min<std::size_t>(announced, bytes_.size() / leastBytes));
+  }
+
   std::uint32_t count() {
     std::uint32_t value = 0;
     if (bytes_.size() < 4) return 0;
@@ -31,7 +36,8 @@ class FieldReader {
   }
 
   std::string bytes() {
-    const std::size_t size = std::min<std::size_t>(count(), bytes_.size());
+    const std::uint32_t announced = count();
+    const std::size_t size = std::min<std::size_t>(announced, bytes_.size());
     std::string value(bytes_.substr(0, size));
     bytes_.remove_prefix(size);
     return value;
@@ -52,10 +58,10 @@ void putBytes(std::string& out, const std::string& bytes) {
 
 std::uint8_t* answerTo(const std::uint8_t* request, std::uint32_t size) {
   FieldReader fields(std::string_view(reinterpret_cast<const char*>(request), size));
-  std::vector<std::string> args(fields.count());
+  std::vector<std::string> args(fields.countOf(4));
   for (auto& arg : args) arg = fields.bytes();
   std::map<std::string, std::string> files;
-  for (std::uint32_t n = fields.count(); n > 0; --n) {
+  for (std::uint32_t n = fields.countOf(8); n > 0; --n) {
     std::string name = fields.bytes();
     files[name] = fields.bytes();
   }

@@ -86,5 +86,19 @@ TEST(WebEntry, RunsAsTheCommandLineWithTheNumbersEachFileReceived) {
   EXPECT_TRUE(usage.received.empty());
 }
 
+TEST(WebEntry, CountsBeyondTheRequestAreNotMet) {
+  // Four billion arguments announced, and one there that announces four billion bytes: it is
+  // read as the bytes there are, and the files as none.
+  std::string request;
+  putCount(request, 0xffffffffu);
+  putCount(request, 0xffffffffu);
+  request += "/X";
+  std::uint8_t* const answer = tavu_run(reinterpret_cast<const std::uint8_t*>(request.data()),
+                                        static_cast<std::uint32_t>(request.size()));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer[4], 2);  // the status
+  std::free(answer);
+}
+
 }  // namespace
 }  // namespace tavu
