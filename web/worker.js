@@ -19,14 +19,43 @@ function count(value) {
   return out;
 }
 
-// Names and arguments go to the core as UTF-8, as a shell would hand them over.
+// Shift-JIS bytes of each character that has them, built once from the browser's decoder, which
+// is all the browser offers for Shift-JIS.
+let shiftJisOf = null;
+
+function shiftJisTable() {
+  const table = new Map();
+  const decoder = new TextDecoder("shift_jis");
+  const enter = (bytes) => {
+    const text = decoder.decode(new Uint8Array(bytes));
+    if (text.length === 1 && text !== "\ufffd" && !table.has(text)) table.set(text, bytes);
+  };
+  for (let byte = 0; byte < 0x80; ++byte) enter([byte]);
+  for (let byte = 0xa1; byte <= 0xdf; ++byte) enter([byte]);
+  for (let lead = 0x81; lead <= 0xfc; ++lead) {
+    if (lead > 0x9f && lead < 0xe0) continue;
+    for (let trail = 0x40; trail <= 0xfc; ++trail) {
+      if (trail !== 0x7f) enter([lead, trail]);
+    }
+  }
+  return table;
+}
+
+// A name as the bytes a Japanese command line would hand over, so that the messages that name
+// it read back as it was typed; a character Shift-JIS lacks becomes "?".
+function shiftJis(text) {
+  if (shiftJisOf === null) shiftJisOf = shiftJisTable();
+  const bytes = [];
+  for (const character of text) bytes.push(...(shiftJisOf.get(character) || [0x3f]));
+  return new Uint8Array(bytes);
+}
+
 function request(args, files) {
-  const encoder = new TextEncoder();
   const parts = [count(args.length)];
-  for (const arg of args) parts.push(field(encoder.encode(arg)));
+  for (const arg of args) parts.push(field(shiftJis(arg)));
   parts.push(count(files.length));
   for (const file of files) {
-    parts.push(field(encoder.encode(file.name)));
+    parts.push(field(shiftJis(file.name)));
     parts.push(field(file.bytes));
   }
   const size = parts.reduce((sum, part) => sum + part.length, 0);

@@ -188,6 +188,15 @@ try {
   run = await runMerge();
   check(run.status === 0 && (await download()).toString() === "#0\ta.cel \r\n", "a file named -N.cnf is a file");
 
+  // A Japanese name goes to the core in Shift-JIS, and its messages show it as it was.
+  await removeAll();
+  const japanese = path.join(scratch, "顔のパーツ.cnf");
+  fs.writeFileSync(japanese, "#3 face.cel\r\n");
+  await addFiles([japanese]);
+  run = await runMerge();
+  check(run.status === 0 && (await shownMessages()).startsWith("TAVU : Convert ...顔のパーツ.cnf\r\n"),
+    "a Japanese file name shows in the messages as it was added");
+
   // The worst document.
   await removeAll();
   spawnSync(generator.endsWith(".js") ? process.execPath : generator,
