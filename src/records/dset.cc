@@ -40,6 +40,14 @@ std::size_t countPresent(std::span<const PresenceWord> present) {
   return count;
 }
 
+// The number of keys up to and including the last one whose bit is set; 0 when none is.
+std::size_t keysThroughLastPair(std::span<const PresenceWord> present) {
+  for (std::size_t w = present.size(); w-- > 0;) {
+    if (present[w] != 0) return 64 * w + 64 - static_cast<std::size_t>(std::countl_zero(present[w]));
+  }
+  return 0;
+}
+
 // Ors count bits of source into target from bit offset on; target has room for them.
 void orBitsAt(PresenceWord* target, std::size_t offset, const PresenceWord* source, std::size_t count) {
   const std::size_t shift = offset % 64;
@@ -135,11 +143,8 @@ void DSET::appendEntries(std::int64_t key, const PackedPair* entries, const Pres
 
 // Drops the slots behind the last pair.
 void DSET::trimDense() {
-  while (!present_.empty() && present_.back() == 0) present_.pop_back();
-  const std::size_t last =
-      present_.empty() ? 0
-                       : 64 * present_.size() - static_cast<std::size_t>(std::countl_zero(present_.back()));
-  slots_.resize(last);
+  slots_.resize(keysThroughLastPair(present_));
+  present_.resize(presenceWords(slots_.size()));
 }
 
 void DSET::makeSparse() {
@@ -261,13 +266,7 @@ void DSET::replaceByKey(std::int32_t base, std::span<const PackedPair> byKey,
   assert(present.size() >= presenceWords(byKey.size()));
   const std::span<const PresenceWord> mine = present.first(presenceWords(byKey.size()));
   const std::size_t used = countPresent(mine);
-  std::size_t span = 0;
-  for (std::size_t w = mine.size(); w-- > 0;) {
-    if (mine[w] != 0) {
-      span = 64 * w + 64 - static_cast<std::size_t>(std::countl_zero(mine[w]));
-      break;
-    }
-  }
+  const std::size_t span = keysThroughLastPair(mine);
   if (!denseFits(span, used)) {
     std::vector<SetPair> pairs;
     pairs.reserve(used);
