@@ -19,12 +19,16 @@ if(NOT TAVU_NODE OR NOT EXISTS "${toolchain}")
 endif()
 message(STATUS "tavu.html: built with ${toolchain}")
 
-# Emscripten runs node scripts that find their modules through NODE_PATH where node does not look
-# in the system's folder of them itself; the page's build gets what this configuration had.
-set(page_env ${CMAKE_COMMAND} -E env)
-if(DEFINED ENV{NODE_PATH})
-  list(APPEND page_env "NODE_PATH=$ENV{NODE_PATH}")
+# Emscripten's node scripts load acorn, which Debian keeps in /usr/share/nodejs, where a node not
+# from Debian does not look; the page's build is told to look there, whatever the environment of a
+# later build.
+set(node_path "$ENV{NODE_PATH}")
+if(EXISTS /usr/share/nodejs/acorn)
+  list(APPEND node_path /usr/share/nodejs)
 endif()
+list(REMOVE_ITEM node_path "")
+string(REPLACE ";" ":" node_path "${node_path}")
+set(page_env ${CMAKE_COMMAND} -E env "NODE_PATH=${node_path}")
 if(CMAKE_GENERATOR MATCHES "Makefiles")
   set(page_build_command ${page_env} $(MAKE) tavu_single_page)  # shares the outer make's jobs
 else()
