@@ -42,11 +42,15 @@ function dataUrl(file) {
 }
 
 // The attributes of a start tag, in order, as [name, value] with value null when it has none.
+const entities = { amp: "&", quot: '"', apos: "'", lt: "<", gt: ">" };
+const unescape = (value) => value.replace(/&(?:#(\d+)|#x([0-9a-f]+)|([a-z]+));/gi, (whole, dec, hex, name) =>
+  dec ? String.fromCodePoint(Number(dec)) : hex ? String.fromCodePoint(parseInt(hex, 16)) : entities[name.toLowerCase()] ?? whole);
 function attributes(tag) {
   const inner = tag.replace(/^<[a-z0-9]+/i, "").replace(/\/?>$/, "");
   const list = [];
   for (const m of inner.matchAll(/([^\s"'=<>`/]+)(?:\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'=<>`]+)))?/g)) {
-    list.push([m[1].toLowerCase(), m[2] ?? m[3] ?? m[4] ?? null]);
+    const value = m[2] ?? m[3] ?? m[4];
+    list.push([m[1].toLowerCase(), value === undefined ? null : unescape(value)]);
   }
   return list;
 }
