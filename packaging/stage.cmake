@@ -38,8 +38,8 @@ if(NOT license MATCHES "^([A-Za-z0-9.+-]+) License\n+Copyright \\(c\\) ([^\n]+)\
   message(FATAL_ERROR "LICENSE does not begin with the licence's name and a copyright line")
 endif()
 set(name ${CMAKE_MATCH_1})
-set(holder ${CMAKE_MATCH_2})
-set(text ${CMAKE_MATCH_3})
+set(holder "${CMAKE_MATCH_2}")
+set(text "${CMAKE_MATCH_3}")
 foreach(twice 1 2)  # a second pass for runs of blank lines
   string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" text "${text}")
 endforeach()
