@@ -68,7 +68,12 @@
   }
 
   function totalLines() {
-    return state.files.reduce((sum, file) => sum + (file.look ? file.look.lines : 0), 0);
+    return state.files.reduce((sum, file) => sum + linesOf(file), 0);
+  }
+
+  // The lines the core reads in a file; 0 while they are being counted.
+  function linesOf(file) {
+    return file.look && !file.look.failed ? file.look.lines : 0;
   }
 
   // A name already in the list, or one that looks the same, gets a number behind it.
@@ -98,7 +103,12 @@
 
   async function addFiles(list) {
     for (const file of list) {
-      const bytes = new Uint8Array(await file.arrayBuffer());
+      let bytes;
+      try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+      } catch (error) {
+        continue;  // a dropped folder, or a file that went away: nothing to add
+      }
       const entry = { id: nextId++, name: file.name, label: labelFor(file.name), bytes, look: null };
       state.files.push(entry);
       looker.postMessage({ kind: "look", file: entry.id, bytes });
@@ -110,7 +120,7 @@
     const answer = event.data;
     const file = state.files.find((held) => held.id === answer.file);
     if (!file) return;
-    file.look = answer.failed ? { lines: 0, unrecognised: 0, read: 0, failed: true } : answer;
+    file.look = answer.failed ? { failed: true } : answer;
     render();
   }
 
@@ -196,7 +206,7 @@
   function fileWarnings(file) {
     const w = words();
     const warnings = [];
-    if (file.look) {
+    if (file.look && !file.look.failed) {
       if (file.look.lines === 0) warnings.push(file.bytes.length === 0 ? w.warnEmpty : w.warnBlank);
       else if (file.look.unrecognised === file.look.lines) warnings.push(w.warnNoLine);
       if (file.look.read < file.bytes.length / 2) {
@@ -220,7 +230,9 @@
       const head = element("div", "file-head");
       const about = element("span", "about");
       about.append(element("span", "name", file.label));
-      const facts = [w.size(file.bytes.length), file.look ? w.lines(file.look.lines) : w.counting];
+      const facts = [w.size(file.bytes.length)];
+      if (!file.look) facts.push(w.counting);
+      else if (!file.look.failed) facts.push(w.lines(file.look.lines));
       if (index === 0) facts.push(w.receives);
       about.append(element("span", "hint", facts.join(" · ")));
       const last = state.files.length - 1;
@@ -277,7 +289,7 @@
     // Offered once it can matter, and kept while it is ticked.
     const refusedLong = state.result && /Cnf_file is too long!/.test(shiftJis.decode(state.result.reply.err || new Uint8Array()));
     $("long-box").hidden = !(state.long || refusedLong || totalLines() > kLineLimit ||
-      state.files.some((file) => file.look && file.look.lines >= kLineLimit));
+      state.files.some((file) => linesOf(file) >= kLineLimit));
   }
 
   function renderStatus() {
@@ -287,7 +299,11 @@
     else if (state.result && state.result.reply.status === 0) text = w.merged(state.result.files.length);
     else if (state.notice) text = w[state.notice];
     if ($("status").textContent !== text) $("status").textContent = text;
-    $("run").disabled = !canRun();
+    // While a run works, Merge keeps the focus it may have, and says it cannot be pressed.
+    const run = $("run");
+    run.disabled = !canRun() && !state.running;
+    if (state.running) run.setAttribute("aria-disabled", "true");
+    else run.removeAttribute("aria-disabled");
     document.body.classList.toggle("busy", Boolean(state.running));
   }
 
@@ -394,13 +410,12 @@
     const refusal = read.find((entry) => entry.kind === "refusal");
     if (!refusal || refusal.file === undefined) return w.whyWrite;
     const file = files[refusal.file];
-    const look = file.look || { lines: 0 };
     if (refusal.why === "Can't read!") return file.bytes.length === 0 ? w.whyEmpty(file.label) : w.whyNotText(file.label);
     if (refusal.why === "Convertr error!") return w.whyNumbers(file.label);
     // Too long: the file itself, before it converts, or the merge, after it did.
     const converted = read.some((entry) => entry.kind === "convert" && entry.file === refusal.file);
-    if (!converted) return w.whyTooLongFile(file.label, look.lines);
-    const lines = files.slice(0, refusal.file + 1).reduce((sum, one) => sum + (one.look ? one.look.lines : 0), 0);
+    if (!converted) return w.whyTooLongFile(file.label, linesOf(file));
+    const lines = files.slice(0, refusal.file + 1).reduce((sum, one) => sum + linesOf(one), 0);
     return w.whyTooLongTotal(file.label, lines);
   }
 

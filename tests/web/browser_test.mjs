@@ -357,6 +357,18 @@ try {
   console.log(`worst document (${fs.statSync(worst).size} bytes): lines counted ${lookMs} ms after it was chosen; ` +
     `${run.ms.toFixed(0)} ms in the core, ${run.wall} ms from the click to the result`);
 
+  const during = await page.evaluate(() => {
+    delete document.body.dataset.lastRun;
+    const button = document.getElementById("run");
+    button.focus();
+    button.click();
+    return [document.activeElement.id, button.getAttribute("aria-disabled"), document.getElementById("status").textContent];
+  });
+  await page.waitForFunction(() => document.body.dataset.lastRun);
+  check(sameList(during, ["run", "true", "Working…"]) && (await it.focused()) === "outcome",
+    "while a merge works, Merge keeps the focus and says it cannot be pressed, and the status says Working…; " +
+    "then focus moves to the outcome");
+
   // The page keeps answering while the core works: the longest gap between timer ticks.
   const stall = await page.evaluate(() => new Promise((resolve) => {
     delete document.body.dataset.lastRun;
