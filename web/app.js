@@ -38,10 +38,21 @@
     return TAVU_WORDS[state.language];
   }
 
+  // Workers start from a string, so that the page also works opened straight from disk.
+  let workerUrl = null;
+
   function newWorker() {
-    // Started from a string, so that the page also works opened straight from disk.
-    const source = new Blob([TAVU_WORKER_SOURCE], { type: "text/javascript" });
-    return new Worker(URL.createObjectURL(source));
+    if (!workerUrl) workerUrl = URL.createObjectURL(new Blob([TAVU_WORKER_SOURCE], { type: "text/javascript" }));
+    return new Worker(workerUrl);
+  }
+
+  function newRunner() {
+    runner = newWorker();
+    runner.onmessage = replied;
+    // A worker that dies (the browser may end one that asks for too much memory) never replies.
+    runner.onerror = () => {
+      if (state.running) replied({ data: { run: state.running.id, failed: "memory" } });
+    };
   }
 
   // --- The inputs -------------------------------------------------------------------------
@@ -90,8 +101,7 @@
   function changed() {
     if (state.running) {
       runner.terminate();
-      runner = newWorker();
-      runner.onmessage = replied;
+      newRunner();
       state.running = null;
       state.notice = "stopped";
     } else if (state.result) {
@@ -299,6 +309,8 @@
     else if (state.result && state.result.reply.status === 0) text = w.merged(state.result.files.length);
     else if (state.notice) text = w[state.notice];
     if ($("status").textContent !== text) $("status").textContent = text;
+    // With an outcome on screen the status line is only heard, not shown twice.
+    $("status").classList.toggle("heard", Boolean(state.result));
     // While a run works, Merge keeps the focus it may have, and says it cannot be pressed.
     const run = $("run");
     run.disabled = !canRun() && !state.running;
@@ -562,8 +574,7 @@
   }
 
   function wire() {
-    runner = newWorker();
-    runner.onmessage = replied;
+    newRunner();
     looker = newWorker();
     looker.onmessage = looked;
     $("choose").addEventListener("click", () => $("chooser").click());
