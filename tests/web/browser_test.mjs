@@ -321,12 +321,13 @@ try {
   await it.removeAll();
 
   // --- Names that look alike, or are the same ---
-  const alike = ["café.cnf", "cafè.cnf", "한글.cnf", "😀.cnf", "ハ\u3099.cnf", "ハ\u309a.cnf"];
+  // With them a name that the command line would read as an option.
+  const alike = ["café.cnf", "cafè.cnf", "한글.cnf", "😀.cnf", "ハ\u3099.cnf", "ハ\u309a.cnf", "-N.cnf"];
   const alikeDir = path.join(scratch, "alike");
   alike.forEach((name, i) => write(path.join("alike", name), `#${i} cell${i}.cel\r\n;file ${i}\r\n`));
   await it.addFiles(alike.map((name) => path.join(alikeDir, name)));
   run = await it.runMerge();
-  const alikeCli = tavu(alikeDir, alike);
+  const alikeCli = tavu(alikeDir, ["--", ...alike]);
   const shownAlike = await it.shownMessages();
   check(sameList(await it.names(), alike) && sameList(await page.$$eval("#numbers tbody td:first-child", (c) => c.map((e) => e.textContent)), alike),
     "names that look alike are listed and numbered as they were given");
@@ -338,7 +339,10 @@ try {
   await it.addFiles([same[0]]);
   await it.addFiles([same[1]]);
   run = await it.runMerge();
-  check(sameList(await it.names(), ["same.cnf", "same.cnf (2)"]), "the same name twice is kept twice, told apart");
+  check(sameList(await it.names(), ["same.cnf", "same.cnf (2)"]) &&
+    sameList(await page.$$eval("#numbers tbody td:first-child", (c) => c.map((e) => e.textContent)), ["same.cnf", "same.cnf (2)"]) &&
+    (await it.shownMessages()).includes("TAVU : Convert ...same.cnf (2)\r\n"),
+  "the same name twice is kept twice, told apart in the list, the numbers and the messages");
   check(run.status === 0 && sameBytes(await it.download(), tavu(scratch, ["one/same.cnf", "two/same.cnf"]).out),
     "two files of the same name merge as both files do on the command line");
   await it.removeAll();
