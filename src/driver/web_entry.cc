@@ -57,6 +57,9 @@ void putBytes(std::string& out, const std::string& bytes) {
   out += bytes;
 }
 
+// The name the run knows the file at place by, as the header describes it.
+std::string webFileName(std::uint32_t place) { return '\0' + std::to_string(place) + '\0'; }
+
 // The answer's first field is its total length, known only once it is complete.
 std::uint8_t* handedOver(std::string& answer) {
   const auto total = static_cast<std::uint32_t>(answer.size());
@@ -74,11 +77,11 @@ std::uint8_t* answerTo(const std::uint8_t* request, std::uint32_t size) {
   std::vector<std::string> files(fields.countOf(4));
   for (auto& file : files) file = fields.bytes();
   args.emplace_back("--");
-  for (std::uint32_t place = 0; place < files.size(); ++place) args.push_back(tavu::webFileName(place));
+  for (std::uint32_t place = 0; place < files.size(); ++place) args.push_back(webFileName(place));
   // Only a place's own name opens it, so the second try with ".cnf" added finds nothing.
   const tavu::FileSource source = [&files](const std::string& name) -> std::optional<tavu::ByteReader> {
     for (std::uint32_t place = 0; place < files.size(); ++place) {
-      if (name == tavu::webFileName(place)) return tavu::readerOf(files[place]);
+      if (name == webFileName(place)) return tavu::readerOf(files[place]);
     }
     return std::nullopt;
   };
@@ -120,12 +123,6 @@ std::uint8_t* lookAt(const std::uint8_t* bytes, std::uint32_t size) {
 }
 
 }  // namespace
-
-namespace tavu {
-
-std::string webFileName(std::uint32_t place) { return '\0' + std::to_string(place) + '\0'; }
-
-}  // namespace tavu
 
 extern "C" std::uint8_t* tavu_run(const std::uint8_t* request, std::uint32_t size) {
   try {

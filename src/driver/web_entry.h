@@ -4,17 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 // A file reaches a run by its place in the page's list, never by a name: the page's names can
 // look alike, repeat, or lack a Shift-JIS form, and two places must never read the same bytes.
 // In the messages, the file at place i (from 0) is named by a NUL byte, i in decimal and a NUL
 // byte, which no line text and no real file name holds; the page puts its own name there.
-namespace tavu {
-std::string webFileName(std::uint32_t place);
-}  // namespace tavu
-
+//
 // The request: the count of options and each option, then the count of files and the bytes of
 // each; a count is 32-bit little-endian, and a byte string its count and its bytes. The run is
 // the command line of the options, "--" and the files' names. The answer, in memory that the
