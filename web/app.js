@@ -426,9 +426,11 @@
     if (refusal.why === "Convertr error!") return w.whyNumbers(file.label);
     // Too long: the file itself, before it converts, or the merge, after it did.
     const converted = read.some((entry) => entry.kind === "convert" && entry.file === refusal.file);
-    if (!converted) return w.whyTooLongFile(file.label, linesOf(file));
-    const lines = files.slice(0, refusal.file + 1).reduce((sum, one) => sum + linesOf(one), 0);
-    return w.whyTooLongTotal(file.label, lines);
+    // A count not yet made is left out rather than guessed.
+    const counted = (some) => (some.every((one) => one.look && !one.look.failed) ?
+      some.reduce((sum, one) => sum + one.look.lines, 0) : null);
+    if (!converted) return w.whyTooLongFile(file.label, counted([file]));
+    return w.whyTooLongTotal(file.label, counted(files.slice(0, refusal.file + 1)));
   }
 
   function showNumbers(received, files) {

@@ -85,11 +85,11 @@ var TAVU_WORDS = (function () {
     warningsShared: (n, file) => group(n, "en") + " names of " + file + " that an earlier file uses too",
     progressOf: (file) => "Progress of " + file,
 
-    whyTooLongFile: (file, lines) => file + " has " + group(lines, "en") + " lines, and TAVU takes a file of at " +
-      "most 2047. Tick “Long files (no line limit)” and merge again, or split the file.",
+    whyTooLongFile: (file, lines) => file + " has " + (lines === null ? "2048 lines or more" : group(lines, "en") + " lines") +
+      ", and TAVU takes a file of at most 2047. Tick “Long files (no line limit)” and merge again, or split the file.",
     whyTooLongTotal: (file, lines) => file + " converts on its own, but together with the files before it the " +
-      "merged file would pass 2048 lines (" + group(lines, "en") + " in all). Tick “Long files (no line limit)” " +
-      "and merge again, or merge fewer files.",
+      "merged file would pass 2048 lines" + (lines === null ? "" : " (" + group(lines, "en") + " in all)") +
+      ". Tick “Long files (no line limit)” and merge again, or merge fewer files.",
     whyEmpty: (file) => file + " could not be read: it is empty.",
     whyNotText: (file) => file + " could not be read: TAVU finds no line in it, so it is not a text file it can use.",
     whyNumbers: (file) => "The object numbers would pass 99999 in " + file + ", and they must fit five digits. " +
@@ -173,16 +173,17 @@ var TAVU_WORDS = (function () {
     numbersNone: "なし（変更なし、またはセルなし）",
     numbersRange: (first, last) => first + " 〜 " + last,
     previewCut: (shown, all) => all + " のうち先頭の " + shown + " を表示しています。",
-    sharedItem: (name, file, line, earlier) => name + "：" + file + "（" + line + " 行目）と " + earlier,
+    sharedItem: (name, file, line, earlier) => name + "：" + file + "（行番号 " + line + "）と " + earlier,
     warningsUnknown: (n, file) => file + " の中の TAVU が解釈しない行 " + group(n, "ja") + " 行（そのまま残ります）",
     warningsShared: (n, file) => file + " の名前のうち、前のファイルでも使われているもの " + group(n, "ja") + " 個",
     progressOf: (file) => file + " の進み具合",
 
-    whyTooLongFile: (file, lines) => file + " は " + group(lines, "ja") + " 行あり、TAVU が扱えるのは 2047 行までです。" +
-      "「長いファイル（行数の制限なし）」にチェックを入れてもう一度結合するか、ファイルを分けてください。",
+    whyTooLongFile: (file, lines) => file + " は " + (lines === null ? "2048 行以上" : group(lines, "ja") + " 行") +
+      "あり、TAVU が扱えるのは 2047 行までです。「長いファイル（行数の制限なし）」にチェックを入れてもう一度結合するか、" +
+      "ファイルを分けてください。",
     whyTooLongTotal: (file, lines) => file + " は単独なら変換できますが、前のファイルと合わせると結合したファイルが " +
-      "2048 行を超えます（合わせて " + group(lines, "ja") + " 行）。「長いファイル（行数の制限なし）」にチェックを入れて" +
-      "もう一度結合するか、結合するファイルを減らしてください。",
+      "2048 行を超えます" + (lines === null ? "" : "（合わせて " + group(lines, "ja") + " 行）") +
+      "。「長いファイル（行数の制限なし）」にチェックを入れてもう一度結合するか、結合するファイルを減らしてください。",
     whyEmpty: (file) => file + " を読めませんでした。空のファイルです。",
     whyNotText: (file) => file + " を読めませんでした。行が 1 つも見つからないので、TAVU が使えるテキストファイルではありません。",
     whyNumbers: (file) => file + " でオブジェクト番号が 99999 を超えてしまいます。番号は 5 桁までです。" +
