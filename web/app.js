@@ -10,7 +10,7 @@
 
 (function () {
   const kMarks = 79;  // the marks of a full progress bar on standard error
-  const kPreviewBytes = 256 * 1024;
+  const kPreviewBytes = 64 * 1024;  // a longer preview takes the page a noticeable pause to lay out
   const kLineLimit = 2048;
   const kCollapseOver = 10;  // more warnings of one kind for one file than this are shown as a count
   const kLanguageKey = "tavu-language";
