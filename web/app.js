@@ -231,6 +231,11 @@
   function renderFiles() {
     const w = words();
     const list = $("files");
+    // The list is drawn anew; a button in it that has the focus keeps it.
+    const held = document.activeElement;
+    if (!focusAfter && held && list.contains(held) && held.dataset.action) {
+      focusAfter = { id: Number(held.dataset.id), action: held.dataset.action };
+    }
     list.replaceChildren();
     state.files.forEach((file, index) => {
       const item = element("li");

@@ -182,6 +182,8 @@ try {
   check((await it.focused()) === "Move room.cnf up", "after Move, focus stays on the moved file's same button");
   check((await it.text("#status")).includes("result is gone") && !(await it.visible("#download")),
     "a change after a merge says the result is gone, and takes the download away");
+  await page.evaluate(() => { document.getElementById("long").click(); document.getElementById("long").click(); });
+  check((await it.focused()) === "Move room.cnf up", "when the list is drawn again, its focused button keeps the focus");
   await page.click("#files li:nth-child(2) button[data-action=top]");
   const reordered = ["room.cnf", "face.cnf", "body.cnf"];
   check(sameList(await it.names(), reordered) && (await it.focused()) === "Move room.cnf down",
