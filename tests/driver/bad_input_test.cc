@@ -160,17 +160,23 @@ TEST(BadInput, OutOfMemoryWhileWritingWritesNothing) {
   constexpr std::size_t kPage = 4096;
   std::size_t fails = 0;
   std::size_t succeeds = std::size_t{1} << 30;
-  const ProcessResult unlimited = underLimit(dir, succeeds);
-  ASSERT_EQ(unlimited.status, 0);
-  ASSERT_EQ(unlimited.out, written);
+  const ProcessResult roomy = underLimit(dir, succeeds);
+  ASSERT_EQ(roomy.status, 0);
+  ASSERT_EQ(roomy.out, written);
   while (succeeds - fails > kPage) {
     const std::size_t limit = (fails + succeeds) / 2 / kPage * kPage;
     const ProcessResult result = underLimit(dir, limit);
-    (result.status == 0 && result.out == written ? succeeds : fails) = limit;
+    if (result.status == 0 && result.out == written) {
+      succeeds = limit;
+    } else {
+      fails = limit;
+    }
   }
-  const ProcessResult result = underLimit(dir, succeeds - 4 * kPage);
-  EXPECT_EQ(result.status, 3) << "under a limit of " << succeeds - 4 * kPage << " bytes";
+  const std::size_t limit = succeeds - 4 * kPage;
+  const ProcessResult result = underLimit(dir, limit);
+  EXPECT_EQ(result.status, 3) << "under a limit of " << limit << " bytes";
   EXPECT_EQ(result.out, "");
+  // The whole conversion came first, so memory ran out in writing.
   EXPECT_EQ(result.err, "TAVU : Convert ...in.cnf\r\n" + kBar + "Abnormal program termination\r\n");
 }
 
