@@ -28,11 +28,11 @@ std::int32_t mergedLineCount(const CNF& receiving, const CNF& added) {
 
 bool merge(CNF& receiving, CNF& added) {
   const std::int32_t lineCount = mergedLineCount(receiving, added);
-  if (lineCount > kMaxLines) return false;
+  if (!receiving.options.longFiles && lineCount > kMaxLines) return false;
 
   // Sizes: the receiving document keeps the larger of each value, compared as signed 16-bit.
-  const std::int16_t ownSize = receiving.findOfKind(LineKind::kSize, 0);
-  const std::int16_t addedSize = added.findOfKind(LineKind::kSize, 0);
+  const std::int32_t ownSize = receiving.findOfKind(LineKind::kSize, 0);
+  const std::int32_t addedSize = added.findOfKind(LineKind::kSize, 0);
   if (ownSize >= 0 && addedSize >= 0) {
     auto& size = receiving.line(ownSize).record<DSIZE>();
     const auto& other = added.line(addedSize).record<DSIZE>();
@@ -45,7 +45,7 @@ bool merge(CNF& receiving, CNF& added) {
   added.removeAt(added.findOfKind(LineKind::kMemory, 0));
 
   // The added "%" lines come behind the receiving ones, so its cells' indexes move up by as many.
-  const std::int16_t kcfShift = receiving.countOfKind(LineKind::kKcf);
+  const std::int16_t kcfShift = low16(receiving.countOfKind(LineKind::kKcf));
   for (const auto& line : added.lines) {
     if (line->kind == LineKind::kCell) {
       auto& cell = line->record<DCELL>();
@@ -54,8 +54,8 @@ bool merge(CNF& receiving, CNF& added) {
   }
 
   // Found before any line leaves the added document.
-  const std::int16_t lastAddedTable = added.findOfKindFromBack(LineKind::kSet, 0);
-  const std::int16_t lastOwnKcf = receiving.findOfKindFromBack(LineKind::kKcf, 0);
+  const std::int32_t lastAddedTable = added.findOfKindFromBack(LineKind::kSet, 0);
+  const std::int32_t lastOwnKcf = receiving.findOfKindFromBack(LineKind::kKcf, 0);
 
   Lines ownTables;
   Lines merged;
@@ -66,7 +66,7 @@ bool merge(CNF& receiving, CNF& added) {
     }
   };
   if (lastOwnKcf < 0) appendAddedKcfs();
-  for (std::int16_t i = 0; i < receiving.lineCount(); ++i) {
+  for (std::int32_t i = 0; i < receiving.lineCount(); ++i) {
     auto& line = receiving.lines[static_cast<std::size_t>(i)];
     (line->kind == LineKind::kSet ? ownTables : merged).push_back(std::move(line));
     if (i == lastOwnKcf) appendAddedKcfs();
@@ -78,7 +78,7 @@ bool merge(CNF& receiving, CNF& added) {
   const auto appendUnpairedTables = [&] {
     for (; paired < ownTables.size(); ++paired) merged.push_back(std::move(ownTables[paired]));
   };
-  for (std::int16_t i = 0; i < added.lineCount(); ++i) {
+  for (std::int32_t i = 0; i < added.lineCount(); ++i) {
     auto& line = added.lines[static_cast<std::size_t>(i)];
     if (!line) continue;
     if (line->kind == LineKind::kSet && paired < ownTables.size()) {

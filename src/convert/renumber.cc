@@ -15,18 +15,18 @@ namespace {
 // The distinct cell numbers of a document in order of first occurrence.
 struct CellNumbering {
   std::vector<std::int32_t> rankOf;      // old number -> its rank among the distinct ones, or -1
-  std::vector<std::int16_t> firstLines;  // the line of each number's first occurrence
+  std::vector<std::int32_t> firstLines;  // the line of each number's first occurrence
 };
 
 CellNumbering collectCellNumbers(const CNF& document) {
   CellNumbering numbering;
   const std::int32_t highest = document.highestObjectNumber();
   numbering.rankOf.assign(highest < 0 ? 0 : static_cast<std::size_t>(highest) + 1, -1);
-  for (std::int16_t i = 0; i < document.lineCount(); ++i) {
+  for (std::int32_t i = 0; i < document.lineCount(); ++i) {
     const LINE& line = document.line(i);
     if (line.kind != LineKind::kCell) continue;
     const std::int32_t number = line.record<DCELL>().objectNumber;
-    assert(number >= 0 && number < kTemporaryBase);
+    assert(number >= 0 && number <= kMaxObjectNumber);
     std::int32_t& rank = numbering.rankOf[static_cast<std::size_t>(number)];
     if (rank >= 0) continue;
     rank = static_cast<std::int32_t>(numbering.firstLines.size());
@@ -39,9 +39,10 @@ bool inRange(std::int32_t key, std::int32_t low, std::int32_t count) {
   return key >= low && key - low < count;
 }
 
-// What moving every cell number to its temporary number and then to its final one leaves in a
+// What moving every cell number to a temporary number and then to its final one leaves in a
 // table: under each new number the old pair of the number that received it, under every other
-// cell number nothing; other keys stay, but for the new and the temporary numbers themselves.
+// cell number nothing; every other key keeps its pair. Keys of a million and more, which no
+// five-digit number reaches, are other keys like the rest.
 class TableRekeyer {
  public:
   TableRekeyer(const CellNumbering& numbering, std::int32_t first)
@@ -51,9 +52,9 @@ class TableRekeyer {
 
   void rekey(DSET& table) {
     // A table that moves a quarter of the numbers or more goes through a slot for every new
-    // number; a smaller one through two counting passes over six-bit digits of the rank (a
-    // document has at most kMaxLines cells, so twelve bits cover every rank). Either way the
-    // cost stays within a small multiple of the table's own size.
+    // number; a smaller one through counting passes over six-bit digits of the rank, as many as
+    // the highest rank needs (at most two up to 4096 cells, three for any five-digit numbering). Either
+    // way the cost stays within a small multiple of the table's own size.
     const bool bySlot = table.pairCount() * 4 >= static_cast<std::size_t>(count_);
     if (bySlot) {
       byRank_.resize(static_cast<std::size_t>(count_));
@@ -85,7 +86,7 @@ class TableRekeyer {
           moved[movedCount] = unpackPair(first + rank, pair);
         }
         ++movedCount;
-      } else if (!inRange(key, first, count) && !inRange(key, kTemporaryBase, count)) {
+      } else if (!inRange(key, first, count)) {
         kept[keptCount++] = unpackPair(key, pair);
       }
     });
@@ -123,11 +124,10 @@ class TableRekeyer {
 
   // Sorts the first n pairs of moved_ by key and gives where they are.
   const SetPair* sortMoved(std::size_t n) {
-    static_assert(kMaxLines <= 1 << (2 * kRadixBits));
     growTo(scratch_, n);
     SetPair* from = moved_.data();
     SetPair* to = scratch_.data();
-    for (const int shift : {0, kRadixBits}) {
+    for (int shift = 0; shift == 0 || ((count_ - 1) >> shift) != 0; shift += kRadixBits) {
       std::array<std::uint32_t, kBuckets + 1> start{};
       for (std::size_t i = 0; i < n; ++i) ++start[digitOf(from[i], shift) + 1];
       for (std::size_t i = 1; i <= kBuckets; ++i) start[i] += start[i - 1];
@@ -180,7 +180,7 @@ bool renumber(CNF& document, std::int32_t first, ProgressBar& bar) {
   // The bar advances as the two passes over the lines would, at each number's first cell.
   const std::int32_t lines = document.lineCount();
   bar.progress(-1, 2 * lines + 1);
-  for (const std::int16_t i : numbering.firstLines) bar.progress(i, 0);
+  for (const std::int32_t i : numbering.firstLines) bar.progress(i, 0);
 
   for (const auto& line : document.lines) {
     if (line->kind == LineKind::kCell) {
@@ -188,7 +188,7 @@ bool renumber(CNF& document, std::int32_t first, ProgressBar& bar) {
       cell.objectNumber = first + numbering.rankOf[static_cast<std::size_t>(cell.objectNumber)];
     }
   }
-  for (const std::int16_t i : numbering.firstLines) bar.progress(lines + i, 0);
+  for (const std::int32_t i : numbering.firstLines) bar.progress(lines + i, 0);
 
   renumberEventLines(document, numbering, first);
 

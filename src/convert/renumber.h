@@ -12,8 +12,6 @@ namespace tavu {
 
 // The largest object number the format can hold (five digits).
 inline constexpr std::int32_t kMaxObjectNumber = 99999;
-// The numbers that the two-pass renumbering parks cells under before giving out the final ones.
-inline constexpr std::int32_t kTemporaryBase = 1000000;
 
 // Gives the cells the numbers first, first + 1, ... and re-keys the tables to match. Refused,
 // with nothing changed and no bar, when first is negative, when first + 1024 would need six

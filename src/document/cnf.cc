@@ -6,35 +6,36 @@ namespace tavu {
 
 CNF::CNF(std::string name, const RunOptions& runOptions) : fileName(std::move(name)), options(runOptions) {}
 
-bool CNF::canInsertAt(std::int16_t index) const {
-  return index >= 0 && index <= lineCount() && lines.size() < static_cast<std::size_t>(kMaxLines);
+bool CNF::canInsertAt(std::int32_t index) const {
+  return index >= 0 && index <= lineCount() &&
+         (options.longFiles || lines.size() < static_cast<std::size_t>(kMaxLines));
 }
 
-bool CNF::insertText(std::string_view text, std::int16_t index) {
+bool CNF::insertText(std::string_view text, std::int32_t index) {
   if (!canInsertAt(index)) return false;
   lines.insert(lines.begin() + index, std::make_unique<LINE>(text, options));
   return true;
 }
 
-bool CNF::insertCopy(const LINE& source, std::int16_t index) {
+bool CNF::insertCopy(const LINE& source, std::int32_t index) {
   if (!canInsertAt(index)) return false;
   lines.insert(lines.begin() + index, std::make_unique<LINE>(source));
   return true;
 }
 
-bool CNF::removeAt(std::int16_t index) {
+bool CNF::removeAt(std::int32_t index) {
   if (index < 0 || index >= lineCount()) return false;
   lines.erase(lines.begin() + index);
   return true;
 }
 
-std::int16_t CNF::countOfKind(LineKind kind) const {
-  return static_cast<std::int16_t>(
+std::int32_t CNF::countOfKind(LineKind kind) const {
+  return static_cast<std::int32_t>(
       std::count_if(lines.begin(), lines.end(), [kind](const auto& line) { return line->kind == kind; }));
 }
 
-std::int16_t CNF::findOfKind(LineKind kind, std::int16_t n) const {
-  for (std::int16_t i = 0; i < lineCount(); ++i) {
+std::int32_t CNF::findOfKind(LineKind kind, std::int32_t n) const {
+  for (std::int32_t i = 0; i < lineCount(); ++i) {
     if (line(i).kind != kind) continue;
     if (n == 0) return i;
     --n;
@@ -42,8 +43,8 @@ std::int16_t CNF::findOfKind(LineKind kind, std::int16_t n) const {
   return -1;
 }
 
-std::int16_t CNF::findOfKindFromBack(LineKind kind, std::int16_t n) const {
-  for (auto i = static_cast<std::int16_t>(lineCount() - 1); i >= 0; --i) {
+std::int32_t CNF::findOfKindFromBack(LineKind kind, std::int32_t n) const {
+  for (auto i = static_cast<std::int32_t>(lineCount() - 1); i >= 0; --i) {
     if (line(i).kind != kind) continue;
     if (n == 0) return i;
     --n;

@@ -1,6 +1,6 @@
-// One ".cnf" file in memory: its lines in order, at most kMaxLines of them, and the name it was
-// loaded by. Renumbering changes the records of its lines in place, merging moves lines from
-// one document into another, and the driver writes it out.
+// One ".cnf" file in memory: its lines in order, at most kMaxLines of them unless the run asks
+// for long files, and the name it was loaded by. Renumbering changes the records of its lines in place,
+// merging moves lines from one document into another, and the driver writes it out.
 #pragma once
 
 #include <cstdint>
@@ -21,21 +21,22 @@ class CNF {
  public:
   CNF(std::string fileName, const RunOptions& options);
 
-  std::int16_t lineCount() const { return static_cast<std::int16_t>(lines.size()); }
-  LINE& line(std::int16_t index) { return *lines[static_cast<std::size_t>(index)]; }
-  const LINE& line(std::int16_t index) const { return *lines[static_cast<std::size_t>(index)]; }
+  std::int32_t lineCount() const { return static_cast<std::int32_t>(lines.size()); }
+  LINE& line(std::int32_t index) { return *lines[static_cast<std::size_t>(index)]; }
+  const LINE& line(std::int32_t index) const { return *lines[static_cast<std::size_t>(index)]; }
 
   // Insertions put the new line at index (index == lineCount appends). They are refused, with
-  // nothing changed, at a bad index or when the document already holds kMaxLines lines.
-  bool insertText(std::string_view text, std::int16_t index);
-  bool insertCopy(const LINE& source, std::int16_t index);
-  bool removeAt(std::int16_t index);
+  // nothing changed, at a bad index or when the document is full: it holds kMaxLines lines and
+  // the run does not ask for long files.
+  bool insertText(std::string_view text, std::int32_t index);
+  bool insertCopy(const LINE& source, std::int32_t index);
+  bool removeAt(std::int32_t index);
 
-  std::int16_t countOfKind(LineKind kind) const;
+  std::int32_t countOfKind(LineKind kind) const;
   // The index of the n-th line of kind (n from 0), counted from the front or from the back;
   // -1 when there is none.
-  std::int16_t findOfKind(LineKind kind, std::int16_t n) const;
-  std::int16_t findOfKindFromBack(LineKind kind, std::int16_t n) const;
+  std::int32_t findOfKind(LineKind kind, std::int32_t n) const;
+  std::int32_t findOfKindFromBack(LineKind kind, std::int32_t n) const;
   // The largest object number of the "#" lines, -1 when there is none.
   std::int32_t highestObjectNumber() const;
 
@@ -47,7 +48,7 @@ class CNF {
   std::vector<std::unique_ptr<LINE>> lines;
 
  private:
-  bool canInsertAt(std::int16_t index) const;
+  bool canInsertAt(std::int32_t index) const;
 };
 
 }  // namespace tavu

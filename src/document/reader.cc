@@ -128,14 +128,18 @@ class LineReader {
 };
 
 void warnUnrecognised(const CNF& document, std::ostream& warnings) {
-  warnings << "TAVU : Warning ";
-  if (!document.fileName.empty()) warnings << " filename = " << document.fileName << ' ';
-  warnings << " line = " << document.lineCount() - 1 << " : ";
+  beginLineWarning(warnings, document.fileName, document.lineCount() - 1);
   writeUntilNul(warnings, document.lines.back()->text);
   warnings << kEndOfLine << std::flush;
 }
 
 }  // namespace
+
+void beginLineWarning(std::ostream& out, const std::string& fileName, std::int32_t line) {
+  out << "TAVU : Warning ";
+  if (!fileName.empty()) out << " filename = " << fileName << ' ';
+  out << " line = " << line << " : ";
+}
 
 ReadEnd readLines(CNF& document, const ByteReader& file, std::ostream& warnings) {
   LineReader reader(file);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -39,6 +40,10 @@ enum class ReadEnd {
 // the file is held at a time as its longest line needs.
 ReadEnd readLines(CNF& document, const ByteReader& file, std::ostream& warnings);
 ReadEnd readLines(CNF& document, std::string_view bytes, std::ostream& warnings);
+
+// Begins a warning about a line of a file, "TAVU : Warning  filename = F  line = N : ", on
+// out; the caller writes what the warning says and ends the line.
+void beginLineWarning(std::ostream& out, const std::string& fileName, std::int32_t line);
 
 // A file held in memory.
 ByteReader readerOf(std::string bytes);

@@ -29,6 +29,10 @@ bool applyOption(const std::string& arg, std::string_view accessWord, CommandLin
     case 'o':
       line.options.convertMode = ConvertMode::kOnlyObjectNumber;
       return true;
+    case 'L':
+    case 'l':
+      line.options.longFiles = true;
+      return true;
     case 'S':
     case 's': {
       std::string_view digits = behindSwitch.substr(1);

@@ -6,6 +6,7 @@
 #include "convert/progress.h"
 #include "convert/renumber.h"
 #include "driver/options.h"
+#include "driver/shared_names.h"
 #include "records/scan.h"
 
 #ifndef TAVU_ACCESS_WORD
@@ -29,7 +30,7 @@ bool convertFile(CNF& document, std::int32_t first, ProgressBar& bar, std::ostre
     report(err, "Can't read! : ", document.fileName);
     return false;
   }
-  if (document.lineCount() >= kMaxLines) {
+  if (!document.options.longFiles && document.lineCount() >= kMaxLines) {
     report(err, "Cnf_file is too long! : ", document.fileName);
     return false;
   }
@@ -53,6 +54,8 @@ int convertAll(const CommandLine& line, const FileSource& files, std::ostream& o
   CNF merged = loadCnf(line.fileNames.front(), files, line.options, err);
   if (!convertFile(merged, first, bar, err)) return kRefused;
   received.push_back(receivedBy(merged, first));
+  SharedNames shared;
+  if (line.fileNames.size() > 1) shared.check(namesOf(merged), merged.fileName, err);
 
   const std::int32_t step = std::max<std::int32_t>(line.firstObjectNumber, 1);
   for (std::size_t i = 1; i < line.fileNames.size(); ++i) {
@@ -63,10 +66,13 @@ int convertAll(const CommandLine& line, const FileSource& files, std::ostream& o
     } while (first <= highest);
     if (!convertFile(added, first, bar, err)) return kRefused;
     received.push_back(receivedBy(added, first));
+    // Taken before the merge moves the lines away, told only once the merge is taken.
+    const std::vector<NameUse> names = namesOf(added);
     if (!merge(merged, added)) {
       report(err, "Cnf_file is too long! : ", added.fileName);
       return kRefused;
     }
+    shared.check(names, added.fileName, err);
   }
 
   merged.write(out);

@@ -25,7 +25,8 @@ inline constexpr std::string_view kUsageText =
     "usage : TAVU [option(s)] filename(s)\r\n"
     "option /Sn n= first object number\r\n"
     "       /O  Only object number\r\n"
-    "       /N  Not change\r\n";
+    "       /N  Not change\r\n"
+    "       /L  Long files: no line limit\r\n";
 
 // The object numbers one converted file received, first to last, in the order of the files;
 // none when it has no cell or numbers are not changed (/N).

@@ -47,6 +47,22 @@ LINE::LINE(std::string_view lineText, const RunOptions& options) {
   text = rest;
 }
 
+std::string celName(const LINE& line, ConvertMode mode) {
+  switch (mode) {
+    case ConvertMode::kFull:
+      return line.record<DCELL>().name;
+    case ConvertMode::kOnlyObjectNumber:
+      // The tail begins behind the object number.
+      return DCELL::nameBehindNumber(line.text);
+    case ConvertMode::kNotChange:
+      break;
+  }
+  // The whole line is the tail, "#" and number included.
+  std::string_view text = std::string_view(line.text).substr(1);
+  scanNumber(text);
+  return DCELL::nameBehindNumber(text);
+}
+
 void LINE::write(std::ostream& out, const RunOptions& options) const {
   std::visit(
       [&](const auto& record) {

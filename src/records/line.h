@@ -48,4 +48,7 @@ class LINE {
   std::variant<std::monostate, DCELL, DKCF, DSET, DMEMORY, DSIZE, DBKGNDCOLOR> payload;
 };
 
+// The cel name of a "#" line as the full mode reads it, whichever mode the line was read in.
+std::string celName(const LINE& line, ConvertMode mode);
+
 }  // namespace tavu

@@ -15,6 +15,7 @@ enum class ConvertMode : std::uint8_t {
 struct RunOptions {
   bool omitSubNumbers = false;
   ConvertMode convertMode = ConvertMode::kFull;
+  bool longFiles = false;  // no line limit for a file or a merge
 };
 
 }  // namespace tavu

@@ -4,19 +4,27 @@
 
 namespace tavu {
 
-DCELL::DCELL(std::string_view& text, const RunOptions& options) {
-  if (options.convertMode == ConvertMode::kNotChange) return;
-  text.remove_prefix(1);
-  objectNumber = scanNumber(text);
-  if (options.convertMode == ConvertMode::kOnlyObjectNumber) return;
-  if (text.empty()) return;
+namespace {
+
+// The sub-number and the name behind a cell's object number, read off text.
+void readSubNumberAndName(std::string_view& text, std::int16_t& subNumber, std::string& name) {
   // The "." belongs to the number only directly behind its digits.
-  if (text.front() == '.') {
+  if (!text.empty() && text.front() == '.') {
     text.remove_prefix(1);
     subNumber = low16(scanNumber(text));
   }
   skipWhite(text, 0);
   name = scanName(text);
+}
+
+}  // namespace
+
+DCELL::DCELL(std::string_view& text, const RunOptions& options) {
+  if (options.convertMode == ConvertMode::kNotChange) return;
+  text.remove_prefix(1);
+  objectNumber = scanNumber(text);
+  if (options.convertMode == ConvertMode::kOnlyObjectNumber) return;
+  readSubNumberAndName(text, subNumber, name);
   skipWhite(text, 0);
   if (text.empty()) return;
   if (text.front() == '*') {
@@ -25,6 +33,13 @@ DCELL::DCELL(std::string_view& text, const RunOptions& options) {
   }
   // One separator after the fields goes; any further spacing belongs to the tail text.
   skipWhite(text, 1);
+}
+
+std::string DCELL::nameBehindNumber(std::string_view text) {
+  std::int16_t subNumber = 0;
+  std::string name;
+  readSubNumberAndName(text, subNumber, name);
+  return name;
 }
 
 void DCELL::write(std::ostream& out, const RunOptions& options) const {

@@ -16,6 +16,9 @@ struct DCELL {
   DCELL(std::string_view& text, const RunOptions& options);
   void write(std::ostream& out, const RunOptions& options) const;
 
+  // The cel name that the full mode reads from the text behind a cell's object number.
+  static std::string nameBehindNumber(std::string_view text);
+
   std::int32_t objectNumber = 0;
   std::int16_t subNumber = 0;  // 0: none
   std::string name;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -97,6 +98,31 @@ TEST(Renumber, EventCodeFollowsWhenNumbersGrowOrShrink) {
             "#10\ta \r\n#11\tb \r\n#12\tc \r\n;@ map(#12) map(#10) map(#11);x\r\n");
 }
 
+// No five-digit number reaches a key of a million or more: such pairs belong to no cell and
+// stay where they are, however the cells move.
+TEST(Renumber, KeepsPairsAtKeysOfAMillionAndMore) {
+  constexpr std::int32_t kEntries = 1000002;
+  std::string bytes = "#5 a\n#3 b\n$0";
+  for (std::int32_t key = 0; key < kEntries; ++key)
+    bytes += " " + std::to_string(key % 1000) + "," + std::to_string(key / 1000 % 1000);
+  for (const std::int32_t first : {0, 10}) {
+    CNF document = documentFrom(bytes);
+    std::ostringstream barOut;
+    ProgressBar bar(barOut);
+    ASSERT_TRUE(renumber(document, first, bar));
+    const DSET& table = document.line(2).record<DSET>();
+    // Old 5 and 3 under first and first + 1.
+    EXPECT_EQ(table.firstOf(first), 5) << first;
+    EXPECT_EQ(table.firstOf(first + 1), 3) << first;
+    for (const std::int32_t key : {999999, 1000000, 1000001}) {
+      ASSERT_TRUE(table.hasPair(key)) << key << " from " << first;
+      EXPECT_EQ(table.firstOf(key), key % 1000) << key;
+      EXPECT_EQ(table.secondOf(key), key / 1000 % 1000) << key;
+    }
+    EXPECT_FALSE(table.hasPair(kEntries));
+  }
+}
+
 TEST(Renumber, RefusesFirstNumbersThatDoNotFitAndChangesNothing) {
   const std::string document = "#7 a\n$0 1,1\n";
   for (const std::int32_t first : {-1, 98976, 1000000}) {
@@ -177,21 +203,32 @@ void changeObjectNumber(CNF& document, std::int32_t oldNumber, std::int32_t newN
   }
 }
 
+// The temporary numbers lie above every key in use, so that parking a cell there clobbers no pair.
+std::int32_t aboveEveryKey(const CNF& document) {
+  std::int32_t above = kMaxObjectNumber + 1;
+  for (const auto& line : document.lines) {
+    if (line->kind != LineKind::kSet) continue;
+    line->record<DSET>().forEachPair([&](std::int32_t key, PackedPair) { above = std::max(above, key + 1); });
+  }
+  return above;
+}
+
 void twoPassRenumber(CNF& document, std::int32_t first, ProgressBar& bar) {
   const std::int32_t n = document.lineCount();
   bar.progress(-1, 2 * n + 1);
-  std::int32_t next = kTemporaryBase;
-  for (std::int16_t i = 0; i < n; ++i) {
+  const std::int32_t temporaryBase = aboveEveryKey(document);
+  std::int32_t next = temporaryBase;
+  for (std::int32_t i = 0; i < n; ++i) {
     LINE& line = document.line(i);
-    if (line.kind == LineKind::kCell && line.record<DCELL>().objectNumber < kTemporaryBase) {
+    if (line.kind == LineKind::kCell && line.record<DCELL>().objectNumber < temporaryBase) {
       changeObjectNumber(document, line.record<DCELL>().objectNumber, next++);
       bar.progress(i, 0);
     }
   }
   next = first;
-  for (std::int16_t i = 0; i < n; ++i) {
+  for (std::int32_t i = 0; i < n; ++i) {
     LINE& line = document.line(i);
-    if (line.kind == LineKind::kCell && line.record<DCELL>().objectNumber >= kTemporaryBase) {
+    if (line.kind == LineKind::kCell && line.record<DCELL>().objectNumber >= temporaryBase) {
       changeObjectNumber(document, line.record<DCELL>().objectNumber, next++);
       bar.progress(n + i, 0);
     }
@@ -236,6 +273,36 @@ TEST(Renumber, MatchesTheTwoPassRenumberingOnGeneratedDocuments) {
     twoPassRenumber(reference, first, referenceBar);
     ASSERT_EQ(written(linear), written(reference)) << bytes << "first " << first;
     ASSERT_EQ(linearOut.str(), referenceOut.str()) << bytes;
+  }
+}
+
+// Small tables among many cells are sorted by digits of the rank, one pass per six bits: one
+// up to 64 cells, two up to 4096, three beyond, which only long files reach.
+TEST(Renumber, SmallTablesAmongManyCellsMatchTheTwoPassRenumbering) {
+  std::mt19937 random(4242);
+  for (const int cells : {60, 100, 4200}) {
+    std::vector<int> numbers(static_cast<std::size_t>(cells));
+    for (int i = 0; i < cells; ++i) numbers[static_cast<std::size_t>(i)] = i * 7 % 9000;
+    std::shuffle(numbers.begin(), numbers.end(), random);
+    std::string bytes;
+    for (const int number : numbers) bytes += "#" + std::to_string(number) + " c.cel\n";
+    // Pairs under about one cell in ten, and under a few other keys.
+    std::vector<bool> isCell(9000);
+    for (const int number : numbers) isCell[static_cast<std::size_t>(number)] = true;
+    bytes += "$1";
+    for (int key = 0; key < 9000; ++key) {
+      const bool pair = random() % (isCell[static_cast<std::size_t>(key)] ? 10 : 1000) == 0;
+      bytes += pair ? " " + std::to_string(key) + ",1" : " *";
+    }
+    bytes += "\n";
+    const RunOptions options{false, ConvertMode::kFull, true};
+    CNF linear = documentFrom(bytes, options);
+    CNF reference = documentFrom(bytes, options);
+    std::ostringstream linearOut, referenceOut;
+    ProgressBar linearBar(linearOut), referenceBar(referenceOut);
+    ASSERT_TRUE(renumber(linear, 3, linearBar));
+    twoPassRenumber(reference, 3, referenceBar);
+    EXPECT_EQ(written(linear), written(reference)) << cells;
   }
 }
 

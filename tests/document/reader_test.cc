@@ -20,7 +20,7 @@ using test::written;
 struct Loaded {
   std::string out;
   std::string warnings;
-  std::int16_t lines;
+  std::int32_t lines;
 };
 
 Loaded load(const std::map<std::string, std::string>& files, const std::string& name) {
@@ -107,7 +107,7 @@ TEST(Reading, FailedReadIsToldFromTheEndOfTheFile) {
 TEST(Reading, FileThatFailsPartWayGivesNoLines) {
   struct Case {
     std::map<std::string, ByteReader> files;
-    std::int16_t lines;
+    std::int32_t lines;
   };
   const auto good = [] { return readerOf(";from a.cnf\n"); };
   const Case cases[] = {

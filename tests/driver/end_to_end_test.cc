@@ -64,6 +64,12 @@ TEST(EndToEnd, CommandLines) {
       {{"/PANDORIX", "a.cnf"}, 0, "#0\ta.cel \r\n", converted},
       {{"/PANDORIx", "a.cnf"}, 0, "#0.2\ta.cel \r\n", converted},
       {{"a.cnf", "/O", "b.cnf"}, 1, "", converted + "TAVU : Can't read! : /O\r\n"},
+      {{"/L", "a.cnf"}, 0, "#0.2\ta.cel \r\n", converted},
+      {{"a.cnf", "/L"}, 1, "", converted + "TAVU : Can't read! : /L\r\n"},
+      {{"a.cnf", "a.cnf"},
+       0,
+       "#0.2\ta.cel \r\n#1.2\ta.cel \r\n",
+       converted + converted + "TAVU : Warning  filename = a.cnf  line = 0 : a.cel is also in a.cnf\r\n"},
       {{"a"}, 0, "#0.2\ta.cel \r\n", "TAVU : Convert ...a\r\n" + kBar},
   };
   for (const auto& c : cases) {

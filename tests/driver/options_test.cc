@@ -62,6 +62,27 @@ TEST(CommandLine, OptionsComeFirstAndApplyInOrder) {
   for (const auto& c : cases) expectParsed(c);
 }
 
+TEST(CommandLine, LongFilesAreAnOptionOnlyBeforeTheFileNames) {
+  struct Case {
+    std::vector<std::string> args;
+    bool longFiles;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {{"/L", "a.cnf"}, true, {"a.cnf"}},
+      {{"-l", "a.cnf"}, true, {"a.cnf"}},
+      {{"/O", "-Long", "/S5", "a.cnf"}, true, {"a.cnf"}},
+      {{"a.cnf", "/L"}, false, {"a.cnf", "/L"}},
+      {{"--", "/L"}, false, {"/L"}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = parseCommandLine(c.args, "PANDORIX");
+    EXPECT_FALSE(line.showUsage) << c.args.front();
+    EXPECT_EQ(line.options.longFiles, c.longFiles) << c.args.front();
+    EXPECT_EQ(line.fileNames, c.files) << c.args.front();
+  }
+}
+
 TEST(CommandLine, AbsolutePathsAndDoubleDashBeginTheFileNames) {
   const auto full = ConvertMode::kFull;
   const auto notChange = ConvertMode::kNotChange;

@@ -34,9 +34,9 @@ RunResult runWith(const std::vector<std::string>& args, const Files& files) {
   return {status, out.str(), err.str()};
 }
 
-std::string cells(int count) {
+std::string cells(int count, const std::string& cel = "c.cel") {
   std::string bytes;
-  for (int i = 0; i < count; ++i) bytes += "#" + std::to_string(i * 3) + " c.cel\n";
+  for (int i = 0; i < count; ++i) bytes += "#" + std::to_string(i * 3) + " " + cel + "\n";
   return bytes;
 }
 
@@ -115,7 +115,8 @@ TEST(Run, ReportsTheNumbersEachFileReceived) {
 }
 
 TEST(Run, FourthFileAtThirtyThousandStepsIsRefused) {
-  const Files files{{"a", cells(3)}, {"b", cells(3)}, {"c", cells(3)}, {"d", cells(3)}};
+  const Files files{
+      {"a", cells(3, "a.cel")}, {"b", cells(3, "b.cel")}, {"c", cells(3, "c.cel")}, {"d", cells(3)}};
   const RunResult result = runWith({"/S30000", "a", "b", "c", "d"}, files);
   EXPECT_EQ(result.status, kRefused);
   EXPECT_EQ(result.out, "");
@@ -179,6 +180,103 @@ TEST(Run, FileThatFailsPartWayIsRefusedBeforeItsConversion) {
   EXPECT_EQ(err.str(), convertLines({"a"}) + "TAVU : Warning  filename = b  line = 0 : xyz\r\n" +
                            "TAVU : Can't read! : b\r\n");
   EXPECT_FALSE(thirdOpened);
+}
+
+TEST(Run, LongFilesLiftBothLimits) {
+  const auto commentLines = [](int count, const std::string& text) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += text + "\n";
+    return lines;
+  };
+  const std::string fill = commentLines(2047, ";c");
+  const std::string crlfFill = commentLines(2047, ";c\r");
+  struct Case {
+    std::vector<std::string> args;
+    Files files;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"a"}, {{"a", "#5 a.cel\n" + fill}}, kRefused, "", "TAVU : Cnf_file is too long! : a\r\n"},
+      {{"/L", "a"}, {{"a", "#5 a.cel\n" + fill}}, kWritten, "#0\ta.cel \r\n" + crlfFill, convertLines({"a"})},
+      // The index of a warning is the line's own, past 32767 too.
+      {{"-l", "a"},
+       {{"a", commentLines(40000, ";x") + "xyz\n"}},
+       kWritten,
+       commentLines(40000, ";x\r") + "xyz\r\n",
+       "TAVU : Warning  filename = a  line = 40000 : xyz\r\n" + convertLines({"a"})},
+      {{"a", "b"},
+       {{"a", commentLines(1500, ";a")}, {"b", commentLines(1000, ";b")}},
+       kRefused,
+       "",
+       convertLines({"a", "b"}) + "TAVU : Cnf_file is too long! : b\r\n"},
+      {{"/L", "a", "b"},
+       {{"a", commentLines(1500, ";a")}, {"b", commentLines(1000, ";b")}},
+       kWritten,
+       commentLines(1500, ";a\r") + commentLines(1000, ";b\r"),
+       convertLines({"a", "b"})},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = runWith(c.args, c.files);
+    EXPECT_EQ(result.status, c.status) << c.args.front();
+    EXPECT_EQ(result.out, c.out) << c.args.front();
+    EXPECT_EQ(result.err, c.err) << c.args.front();
+  }
+}
+
+// Each later file of a merge is checked against the files before it, after its bar and once
+// the merge is known to fit.
+TEST(Run, NamesThatMergedFilesShareAreReported) {
+  const auto warning = [](const std::string& file, int line, const std::string& name,
+                          const std::string& earlier) {
+    return "TAVU : Warning  filename = " + file + "  line = " + std::to_string(line) + " : " + name +
+           " is also in " + earlier + "\r\n";
+  };
+  std::string padding;
+  for (int i = 0; i < 999; ++i) padding += ";c\n";
+  struct Case {
+    std::vector<std::string> args;
+    Files files;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"a.cnf", "b.cnf"},
+       {{"a.cnf", "#0 skirt1.cel\n#1 hat.cel\n"}, {"b.cnf", "#0 top.cel\n#1 Skirt1.CEL\n#2 skirt1.cel\n"}},
+       convertLines({"a.cnf", "b.cnf"}) + warning("b.cnf", 1, "Skirt1.CEL", "a.cnf")},
+      // Cel and KCF names share the folder.
+      {{"a.cnf", "b.cnf"},
+       {{"a.cnf", "%a.kcf\n#0 x.cel\n"}, {"b.cnf", "%A.KCF\n%b.kcf\n#0 y.cel *1\n"}},
+       convertLines({"a.cnf", "b.cnf"}) + warning("b.cnf", 0, "A.KCF", "a.cnf")},
+      {{"a.cnf", "b.cnf"},
+       {{"a.cnf", "%x.cel\n"}, {"b.cnf", "#0 X.cel\n"}},
+       convertLines({"a.cnf", "b.cnf"}) + warning("b.cnf", 0, "X.cel", "a.cnf")},
+      {{"a.cnf", "b.cnf", "c.cnf"},
+       {{"a.cnf", "#0 p.cel\n"}, {"b.cnf", "#0 q.cel\n#1 p.cel\n"}, {"c.cnf", "#0 q.cel\n#1 p.cel\n"}},
+       convertLines({"a.cnf", "b.cnf"}) + warning("b.cnf", 1, "p.cel", "a.cnf") + convertLines({"c.cnf"}) +
+           warning("c.cnf", 0, "q.cel", "b.cnf") + warning("c.cnf", 1, "p.cel", "a.cnf")},
+      // Names are read as the full mode reads them, in every mode.
+      {{"/O", "a.cnf", "b.cnf"},
+       {{"a.cnf", "#3 x.cel\n"}, {"b.cnf", ";c\n#3.2 x.cel *1\n"}},
+       convertLines({"a.cnf", "b.cnf"}) + warning("b.cnf", 1, "x.cel", "a.cnf")},
+      {{"/N", "a.cnf", "b.cnf"},
+       {{"a.cnf", "#3 x.cel\n"}, {"b.cnf", "#3  x.cel\n"}},
+       "TAVU : Convert ...a.cnf\r\nTAVU : Convert ...b.cnf\r\n" + warning("b.cnf", 0, "x.cel", "a.cnf")},
+      // A file names itself twice, and names nothing with an empty name, without a warning.
+      {{"a.cnf", "b.cnf"},
+       {{"a.cnf", "#0 x.cel\n#1 x.cel\n#2\n%\n"}, {"b.cnf", "#0\n%\n"}},
+       convertLines({"a.cnf", "b.cnf"})},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = runWith(c.args, c.files);
+    EXPECT_EQ(result.status, kWritten) << c.err;
+    EXPECT_EQ(result.err, c.err);
+  }
+  // A refused file draws no such warning.
+  const RunResult tooLong =
+      runWith({"a", "b"}, {{"a", "#0 x.cel\n" + padding + padding}, {"b", "#0 x.cel\n" + padding}});
+  EXPECT_EQ(tooLong.status, kRefused);
+  EXPECT_EQ(tooLong.err, convertLines({"a", "b"}) + "TAVU : Cnf_file is too long! : b\r\n");
 }
 
 TEST(Run, FileOfJustUnderTheLimitIsConverted) {
