@@ -35,8 +35,18 @@ std::string linesInput(std::int64_t n) {
 // One table of n pairs, with the cells that own its first keys.
 std::string pairsInput(std::int64_t n) { return tavu::bench::worstInput(7, 64, 1, static_cast<int>(n)); }
 
+// Long files of n lines (read with /L): a tenth of them cells, a thousandth tables of 1000 pairs,
+// the rest event lines.
+std::string longLinesInput(std::int64_t n) {
+  const auto lines = static_cast<int>(n);
+  return tavu::bench::longFileInput(7, lines, lines / 10 - 1, lines / 1000);
+}
+
+// Read as with /L, so that the long files load whole; the smaller ones stay below every limit.
 CNF load(const std::string& bytes) {
-  CNF document("bench.cnf", RunOptions{});
+  RunOptions options;
+  options.longFiles = true;
+  CNF document("bench.cnf", options);
   tavu::readLines(document, bytes, nullStream);
   return document;
 }
@@ -88,16 +98,28 @@ void lines(benchmark::internal::Benchmark* b) {
 void pairs(benchmark::internal::Benchmark* b) {
   b->RangeMultiplier(4)->Range(1024, 262144)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 }
+void longLines(benchmark::internal::Benchmark* b) {
+  b->Arg(125000)
+      ->Arg(250000)
+      ->Arg(500000)
+      ->Arg(1000000)
+      ->Complexity(benchmark::oN)
+      ->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
 BENCHMARK_CAPTURE(read, lines, linesInput)->Apply(lines);
 BENCHMARK_CAPTURE(read, pairs, pairsInput)->Apply(pairs);
+BENCHMARK_CAPTURE(read, longLines, longLinesInput)->Apply(longLines);
 BENCHMARK_CAPTURE(renumber, lines, linesInput)->Apply(lines);
 BENCHMARK_CAPTURE(renumber, pairs, pairsInput)->Apply(pairs);
+BENCHMARK_CAPTURE(renumber, longLines, longLinesInput)->Apply(longLines);
 BENCHMARK_CAPTURE(merge, lines, linesInput)->Apply(lines);
 BENCHMARK_CAPTURE(merge, pairs, pairsInput)->Apply(pairs);
+BENCHMARK_CAPTURE(merge, longLines, longLinesInput)->Apply(longLines);
 BENCHMARK_CAPTURE(write, lines, linesInput)->Apply(lines);
 BENCHMARK_CAPTURE(write, pairs, pairsInput)->Apply(pairs);
+BENCHMARK_CAPTURE(write, longLines, longLinesInput)->Apply(longLines);
 
 BENCHMARK_MAIN();
