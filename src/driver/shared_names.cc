@@ -1,5 +1,6 @@
 #include "driver/shared_names.h"
 
+#include <sstream>
 #include <unordered_set>
 
 #include "document/reader.h"
@@ -37,12 +38,17 @@ std::vector<NameUse> namesOf(const CNF& document) {
 }
 
 void SharedNames::check(const std::vector<NameUse>& names, const std::string& fileName, std::ostream& err) {
+  // Standard error is unbuffered, so that every piece written to it is a write of its own; a
+  // merge of files that share hundreds of names would spend more time on those than on merging.
+  std::ostringstream warnings;
   for (const NameUse& use : names) {
     const auto [earlier, isNew] = firstFileOf_.try_emplace(use.folded, fileName);
     if (isNew) continue;
-    beginLineWarning(err, fileName, use.line);
-    err << use.name << " is also in " << earlier->second << kEndOfLine << std::flush;
+    beginLineWarning(warnings, fileName, use.line);
+    warnings << use.name << " is also in " << earlier->second << kEndOfLine;
   }
+  const std::string text = warnings.str();
+  if (!text.empty()) err << text << std::flush;
 }
 
 }  // namespace tavu
