@@ -128,17 +128,24 @@ class LineReader {
 };
 
 void warnUnrecognised(const CNF& document, std::ostream& warnings) {
-  beginLineWarning(warnings, document.fileName, document.lineCount() - 1);
+  warnings << lineWarningStart(document.fileName, document.lineCount() - 1);
   writeUntilNul(warnings, document.lines.back()->text);
   warnings << kEndOfLine << std::flush;
 }
 
 }  // namespace
 
-void beginLineWarning(std::ostream& out, const std::string& fileName, std::int32_t line) {
-  out << "TAVU : Warning ";
-  if (!fileName.empty()) out << " filename = " << fileName << ' ';
-  out << " line = " << line << " : ";
+std::string lineWarningStart(const std::string& fileName, std::int32_t line) {
+  std::string start = "TAVU : Warning ";
+  if (!fileName.empty()) {
+    start += " filename = ";
+    start += fileName;
+    start += ' ';
+  }
+  start += " line = ";
+  start += std::to_string(line);
+  start += " : ";
+  return start;
 }
 
 ReadEnd readLines(CNF& document, const ByteReader& file, std::ostream& warnings) {

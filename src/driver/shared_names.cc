@@ -1,6 +1,5 @@
 #include "driver/shared_names.h"
 
-#include <sstream>
 #include <unordered_set>
 
 #include "document/reader.h"
@@ -40,15 +39,17 @@ std::vector<NameUse> namesOf(const CNF& document) {
 void SharedNames::check(const std::vector<NameUse>& names, const std::string& fileName, std::ostream& err) {
   // Standard error is unbuffered, so that every piece written to it is a write of its own; a
   // merge of files that share hundreds of names would spend more time on those than on merging.
-  std::ostringstream warnings;
+  std::string warnings;
   for (const NameUse& use : names) {
     const auto [earlier, isNew] = firstFileOf_.try_emplace(use.folded, fileName);
     if (isNew) continue;
-    beginLineWarning(warnings, fileName, use.line);
-    warnings << use.name << " is also in " << earlier->second << kEndOfLine;
+    warnings += lineWarningStart(fileName, use.line);
+    warnings += use.name;
+    warnings += " is also in ";
+    warnings += earlier->second;
+    warnings += kEndOfLine;
   }
-  const std::string text = warnings.str();
-  if (!text.empty()) err << text << std::flush;
+  if (!warnings.empty()) err << warnings << std::flush;
 }
 
 }  // namespace tavu
