@@ -3,7 +3,7 @@
 # inputs, in one hyperfine run per input, and reports the ratio of medians, tavu's CPU time (user
 # and system, mean) and peak memory. The long file of 1,000,000 lines and its half run with /L,
 # both programs writing into a pipe; two checks follow: doubling the lines at most doubles the
-# time (within 15%), and peak memory stays under four times the input's size plus 16 MiB.
+# CPU time (within 15%), and peak memory stays under four times the input's size plus 16 MiB.
 # Usage: bench/run.sh [SEED]; TAVU=path/to/tavu times that program instead of a fresh release build
 # (one without /L is timed on the first four inputs only).
 set -euo pipefail
@@ -47,6 +47,7 @@ measure() {
   done | sort -n | sed -n 3p >"$name.peak"
   peak=$(cat "$name.peak")
   echo "$tavu_median" >"$name.median"
+  echo "$tavu_cpu" >"$name.cpu"
   size=$(cat $files | wc -c)
   awk -v n="$name" -v t="$tavu_median" -v c="$cat_median" -v u="$tavu_cpu" -v m="$peak" -v s="$size" 'BEGIN {
     printf "%-10s %9.2f ms %9.2f ms %7.1fx %7.2f ms %11.1f MiB %9.1f MiB\n", n, t * 1000, c * 1000, t / c, u * 1000, m / 1024, s / 1048576 }'
@@ -60,8 +61,11 @@ status=0
 if "$tavu" /L long-half.cnf >/dev/null 2>&1; then
   measure long-half 10 pipe /L long-half.cnf
   measure long 10 pipe /L long.cnf
-  awk -v half="$(cat long-half.median)" -v full="$(cat long.median)" 'BEGIN {
-    r = full / half; printf "doubling the lines: %.2fx the time (at most 2.30x): %s\n", r, r <= 2.3 ? "ok" : "OVER"
+  # Checked on CPU time, which other work on the machine disturbs less than the wall clock.
+  awk -v half="$(cat long-half.cpu)" -v full="$(cat long.cpu)" -v halfWall="$(cat long-half.median)" \
+    -v fullWall="$(cat long.median)" 'BEGIN {
+    r = full / half
+    printf "doubling the lines: %.2fx the CPU time (at most 2.30x): %s; %.2fx the wall time\n", r, r <= 2.3 ? "ok" : "OVER", fullWall / halfWall
     exit r <= 2.3 ? 0 : 1 }' || status=1
   for name in long-half long; do
     awk -v n="$name" -v m="$(cat "$name.peak")" -v s="$(wc -c <"$name.cnf")" 'BEGIN {
