@@ -1,168 +1,469 @@
 // The page: keeps the files in merge order, turns the options into the command line's arguments,
 // runs TAVU's core in a worker, and shows what the command line would print, with the merged
 // document to download. Nothing here renumbers or merges: the core does all of that.
+//
+// One state object holds the files, the options, the run in flight and the result; render()
+// draws the page from it. A result is shown only for the inputs it was made from: any change
+// stops a run in flight (its worker is ended, and a reply that still arrives is dropped) and
+// clears a shown result.
 "use strict";
 
 (function () {
   const kMarks = 79;  // the marks of a full progress bar on standard error
-  const kPreviewBytes = 256 * 1024;
-
-  const files = [];  // { name, bytes: Uint8Array }, the first receives the others
-  let worker = null;
-  let downloadUrl = null;
+  const kPreviewBytes = 64 * 1024;  // a longer preview takes the page a noticeable pause to lay out
+  const kLineLimit = 2048;
+  const kCollapseOver = 10;  // more warnings of one kind for one file than this are shown as a count
+  const kLanguageKey = "tavu-language";
 
   const $ = (id) => document.getElementById(id);
   const shiftJis = new TextDecoder("shift_jis");
 
-  function startWorker() {
-    // Started from a string, so that the page also works opened straight from disk.
-    const source = new Blob([TAVU_WORKER_SOURCE], { type: "text/javascript" });
-    worker = new Worker(URL.createObjectURL(source));
+  const state = {
+    files: [],        // { id, name, label, bytes: Uint8Array, look: { lines, unrecognised, read } or null }
+    first: "0",       // the first object number as typed
+    mode: "full",
+    long: false,
+    running: null,    // { id, files, args, started } while a run is in flight
+    result: null,     // { reply, files, args } of the last run, while the inputs are unchanged
+    notice: null,     // "gone" or "stopped": why there is no result any more
+    language: "en",
+  };
+  let nextId = 1;
+  let runner = null;   // the worker for runs; ended when a run is stopped
+  let looker = null;   // the worker that counts the lines of added files
+  let downloadUrl = null;
+  let focusAfter = null;  // { id, action }: the control to focus once the list is drawn again
+
+  function words() {
+    return TAVU_WORDS[state.language];
   }
 
-  function sizeText(bytes) {
-    if (bytes < 1024) return bytes + " bytes";
-    if (bytes < 1024 * 1024) return (bytes / 1024).toFixed(1) + " KB";
-    return (bytes / (1024 * 1024)).toFixed(1) + " MB";
+  // Workers start from a string, so that the page also works opened straight from disk.
+  let workerUrl = null;
+
+  function newWorker() {
+    if (!workerUrl) workerUrl = URL.createObjectURL(new Blob([TAVU_WORKER_SOURCE], { type: "text/javascript" }));
+    return new Worker(workerUrl);
+  }
+
+  function newRunner() {
+    runner = newWorker();
+    runner.onmessage = replied;
+    // A worker that dies (the browser may end one that asks for too much memory) never replies.
+    runner.onerror = () => {
+      if (state.running) replied({ data: { run: state.running.id, failed: "memory" } });
+    };
+  }
+
+  // --- The inputs -------------------------------------------------------------------------
+
+  // The first object number as typed: digits only, full-width digits read as their ASCII twins.
+  function firstNumber() {
+    const text = state.first.replace(/[\uff10-\uff19]/g, (d) => String.fromCharCode(d.charCodeAt(0) - 0xfee0))
+      .replace(/^[\s\u3000]+|[\s\u3000]+$/g, "");
+    if (text === "") return { error: "firstEmpty" };
+    if (!/^[0-9]+$/.test(text)) return { error: "firstDigits" };
+    const value = Number(text);
+    if (value > 32767) return { error: "firstTooBig" };
+    return { value, converted: text !== state.first };
+  }
+
+  // The command line the options stand for; the core adds "--" and the files by their places.
+  function options() {
+    const args = [];
+    if (state.mode === "none") args.push("/N");
+    if (state.mode === "only") args.push("/O");
+    if (state.long) args.push("/L");
+    args.push("/S" + firstNumber().value);
+    return args;
+  }
+
+  function totalLines() {
+    return state.files.reduce((sum, file) => sum + linesOf(file), 0);
+  }
+
+  // The lines the core reads in a file; 0 while they are being counted.
+  function linesOf(file) {
+    return file.look && !file.look.failed ? file.look.lines : 0;
+  }
+
+  // A name already in the list, or one that looks the same, gets a number behind it.
+  function labelFor(name) {
+    const same = (a, b) => a.normalize("NFC") === b.normalize("NFC");
+    if (!state.files.some((file) => same(file.name, name))) return name;
+    for (let n = 2; ; ++n) {
+      const label = name + " (" + n + ")";
+      if (!state.files.some((file) => same(file.label, label))) return label;
+    }
+  }
+
+  // Every change of the inputs goes through here.
+  function changed() {
+    if (state.running) {
+      runner.terminate();
+      newRunner();
+      state.running = null;
+      state.notice = "stopped";
+    } else if (state.result) {
+      state.notice = "gone";
+    }
+    state.result = null;
+    render();
   }
 
   async function addFiles(list) {
     for (const file of list) {
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      // A name names one file: a file added again under its name takes the old one's place.
-      const same = files.findIndex((held) => held.name === file.name);
-      if (same >= 0) {
-        files[same] = { name: file.name, bytes };
-      } else {
-        files.push({ name: file.name, bytes });
+      let bytes;
+      try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+      } catch (error) {
+        continue;  // a dropped folder, or a file that went away: nothing to add
       }
+      const entry = { id: nextId++, name: file.name, label: labelFor(file.name), bytes, look: null };
+      state.files.push(entry);
+      looker.postMessage({ kind: "look", file: entry.id, bytes });
     }
     changed();
   }
 
-  function move(index, by) {
-    const to = index + by;
-    if (to < 0 || to >= files.length) return;
-    [files[index], files[to]] = [files[to], files[index]];
+  function looked(event) {
+    const answer = event.data;
+    const file = state.files.find((held) => held.id === answer.file);
+    if (!file) return;
+    file.look = answer.failed ? { failed: true } : answer;
+    render();
+  }
+
+  function place(id) {
+    return state.files.findIndex((file) => file.id === id);
+  }
+
+  function moveTo(id, to, action) {
+    const from = place(id);
+    if (from < 0 || to < 0 || to >= state.files.length || to === from) return;
+    const [file] = state.files.splice(from, 1);
+    state.files.splice(to, 0, file);
+    focusAfter = { id, action };
     changed();
   }
 
-  function remove(index) {
-    files.splice(index, 1);
+  function remove(id) {
+    const at = place(id);
+    state.files.splice(at, 1);
+    const next = state.files[Math.min(at, state.files.length - 1)];
+    focusAfter = next ? { id: next.id, action: "remove" } : { id: null, action: "choose" };
     changed();
   }
 
-  function button(text, label, action, disabled) {
-    const b = document.createElement("button");
+  function removeAll() {
+    state.files = [];
+    focusAfter = { id: null, action: "choose" };
+    changed();
+  }
+
+  // --- The run ----------------------------------------------------------------------------
+
+  function canRun() {
+    return state.files.length > 0 && !state.running && firstNumber().error === undefined;
+  }
+
+  function runMerge() {
+    if (!canRun()) return;
+    const args = options();
+    const files = state.files.slice();
+    state.running = { id: nextId++, files, args };
+    state.result = null;
+    state.notice = null;
+    runner.postMessage({ kind: "run", run: state.running.id, options: args, files: files.map((file) => file.bytes) });
+    render();
+  }
+
+  function replied(event) {
+    const reply = event.data;
+    // A reply from a run that was stopped, or that another has replaced, belongs to other inputs.
+    if (!state.running || reply.run !== state.running.id) return;
+    state.result = { reply, files: state.running.files, args: state.running.args };
+    state.running = null;
+    // What ran, for a person or a test to look up.
+    document.body.dataset.lastRun = JSON.stringify({ args: state.result.args, status: reply.status, ms: reply.milliseconds });
+    render();
+    showResult();
+    const outcome = $("outcome");
+    outcome.focus();
+    outcome.scrollIntoView({ block: "start" });
+  }
+
+  // --- Drawing ----------------------------------------------------------------------------
+
+  function element(tag, className, text) {
+    const e = document.createElement(tag);
+    if (className) e.className = className;
+    if (text !== undefined) e.textContent = text;
+    return e;
+  }
+
+  function button(text, label, action, id, disabled, handler) {
+    const b = element("button", "secondary", text);
     b.type = "button";
-    b.textContent = text;
     b.setAttribute("aria-label", label);
+    b.dataset.action = action;
+    b.dataset.id = id;
     b.disabled = disabled;
-    b.addEventListener("click", action);
+    b.addEventListener("click", handler);
     return b;
   }
 
+  function fileWarnings(file) {
+    const w = words();
+    const warnings = [];
+    if (file.look && !file.look.failed) {
+      if (file.look.lines === 0) warnings.push(file.bytes.length === 0 ? w.warnEmpty : w.warnBlank);
+      else if (file.look.unrecognised === file.look.lines) warnings.push(w.warnNoLine);
+      if (file.look.read < file.bytes.length / 2) {
+        warnings.push(w.warnCtrlZ(w.size(file.look.read), w.size(file.bytes.length)));
+      }
+      if (file.look.lines >= kLineLimit && !state.long) warnings.push(w.warnLong);
+    }
+    if (!/\.cnf$/i.test(file.name)) warnings.push(w.warnName);
+    return warnings;
+  }
+
   function renderFiles() {
+    const w = words();
     const list = $("files");
+    // The list is drawn anew; a button in it that has the focus keeps it.
+    const held = document.activeElement;
+    if (!focusAfter && held && list.contains(held) && held.dataset.action) {
+      focusAfter = { id: Number(held.dataset.id), action: held.dataset.action };
+    }
     list.replaceChildren();
-    files.forEach((file, index) => {
-      const item = document.createElement("li");
-      const name = document.createElement("span");
-      name.className = "name";
-      name.textContent = file.name;
-      const size = document.createElement("span");
-      size.className = "hint";
-      size.textContent = sizeText(file.bytes.length) + (index === 0 ? " · receives the others" : "");
-      item.append(name, size,
-        button("↑", "Move " + file.name + " up", () => move(index, -1), index === 0),
-        button("↓", "Move " + file.name + " down", () => move(index, 1), index === files.length - 1),
-        button("Remove", "Remove " + file.name, () => remove(index), false));
+    state.files.forEach((file, index) => {
+      const item = element("li");
+      item.draggable = true;
+      item.dataset.id = file.id;
+      if (!file.look) item.dataset.counting = "";
+      const head = element("div", "file-head");
+      const about = element("span", "about");
+      about.append(element("span", "name", file.label));
+      const facts = [w.size(file.bytes.length)];
+      if (!file.look) facts.push(w.counting);
+      else if (!file.look.failed) facts.push(w.lines(file.look.lines));
+      if (index === 0) facts.push(w.receives);
+      about.append(element("span", "hint", facts.join(" · ")));
+      const last = state.files.length - 1;
+      const controls = element("span", "controls");
+      controls.append(
+        button(w.up, w.moveUp(file.label), "up", file.id, index === 0, () => moveTo(file.id, index - 1, "up")),
+        button(w.down, w.moveDown(file.label), "down", file.id, index === last, () => moveTo(file.id, index + 1, "down")),
+        button(w.top, w.moveTop(file.label), "top", file.id, index === 0, () => moveTo(file.id, 0, "top")),
+        button(w.remove, w.removeOne(file.label), "remove", file.id, false, () => remove(file.id)));
+      head.append(about, controls);
+      item.append(head);
+      const warnings = fileWarnings(file);
+      if (warnings.length > 0) {
+        const box = element("ul", "warnings");
+        for (const text of warnings) box.append(element("li", "", text));
+        item.append(box);
+      }
       list.append(item);
     });
-    $("run").disabled = files.length === 0;
+    const total = $("files-total");
+    total.hidden = state.files.length < 2;
+    total.textContent = w.total(state.files.length, totalLines());
+    $("remove-all").hidden = state.files.length === 0;
+  }
+
+  // Puts focus where the last move or removal leaves the user: on the same button of the moved
+  // row, or the next one there is, never on the page itself.
+  function restoreFocus() {
+    if (!focusAfter) return;
+    const { id, action } = focusAfter;
+    focusAfter = null;
+    if (id === null) {
+      $(action).focus();
+      return;
+    }
+    for (const wanted of [action, "down", "up", "top", "remove"]) {
+      const target = document.querySelector(`#files button[data-id="${id}"][data-action="${wanted}"]`);
+      if (target && !target.disabled) {
+        target.focus();
+        return;
+      }
+    }
+  }
+
+  function renderOptions() {
+    const w = words();
+    const first = firstNumber();
+    const field = $("first");
+    const error = $("first-error");
+    field.setAttribute("aria-invalid", first.error ? "true" : "false");
+    error.hidden = !first.error;
+    error.textContent = first.error ? w[first.error] : "";
+    $("first-reading").textContent = !first.error && first.converted ? w.firstReading(first.value) : "";
+    // Offered once it can matter, and kept while it is ticked.
+    const refusedLong = state.result && /Cnf_file is too long!/.test(shiftJis.decode(state.result.reply.err || new Uint8Array()));
+    $("long-box").hidden = !(state.long || refusedLong || totalLines() > kLineLimit ||
+      state.files.some((file) => linesOf(file) >= kLineLimit));
+  }
+
+  function renderStatus() {
+    const w = words();
+    let text = "";
+    if (state.running) text = w.working;
+    else if (state.result && state.result.reply.status === 0) text = w.merged(state.result.files.length);
+    else if (state.notice) text = w[state.notice];
+    if ($("status").textContent !== text) $("status").textContent = text;
+    // With an outcome on screen the status line is only heard, not shown twice.
+    $("status").classList.toggle("heard", Boolean(state.result));
+    // While a run works, Merge keeps the focus it may have, and says it cannot be pressed.
+    const run = $("run");
+    run.disabled = !canRun() && !state.running;
+    if (state.running) run.setAttribute("aria-disabled", "true");
+    else run.removeAttribute("aria-disabled");
+    document.body.classList.toggle("busy", Boolean(state.running));
+  }
+
+  function render() {
+    renderFiles();
+    renderOptions();
+    renderStatus();
+    if (!state.result) clearResult();
+    restoreFocus();
   }
 
   function clearResult() {
     $("outcome").hidden = true;
+    $("alert").textContent = "";
     $("messages").replaceChildren();
+    $("messages-box").hidden = true;
     $("download-row").hidden = true;
     $("numbers").hidden = true;
+    $("shared-box").hidden = true;
     $("preview-box").hidden = true;
-    $("first").classList.remove("refused");
     if (downloadUrl) URL.revokeObjectURL(downloadUrl);
     downloadUrl = null;
   }
 
-  // A result stands for the files and options it was made from, and goes when they change.
-  function changed() {
-    renderFiles();
-    clearResult();
-  }
-
-  // The command line the options stand for. Every added name comes behind "--", so that it is a
-  // file name whatever it begins with.
-  function commandLine() {
-    const args = [];
-    const mode = document.querySelector("input[name=mode]:checked").value;
-    if (mode === "none") args.push("/N");
-    if (mode === "only") args.push("/O");
-    const first = $("first").value.trim();
-    if (first !== "") args.push("/S" + first);
-    args.push("--");
-    for (const file of files) args.push(file.name);
-    return args;
-  }
-
-  function showOutcome(good, text) {
-    const outcome = $("outcome");
-    outcome.hidden = false;
-    outcome.className = "outcome " + (good ? "good" : "bad");
-    outcome.textContent = text;
-  }
-
-  // Standard error as the command line shows it, with each line of progress marks drawn as a
-  // progress bar.
-  function showMessages(errBytes) {
-    const box = $("messages");
-    const lines = shiftJis.decode(errBytes).split("\r\n");
+  // Standard error, line by line, with what each line is about; a file is named by its place.
+  function readMessages(err) {
+    const lines = shiftJis.decode(err).split("\r\n");
     if (lines[lines.length - 1] === "") lines.pop();
+    const who = "\u0000(\\d+)\u0000";
+    const patterns = [
+      ["shared", new RegExp("^TAVU : Warning  filename = " + who + "  line = (\\d+) : (.*) is also in " + who + "$")],
+      ["unknown", new RegExp("^TAVU : Warning  filename = " + who + "  line = (\\d+) : ")],
+      ["convert", new RegExp("^TAVU : Convert \\.\\.\\." + who + "$")],
+      ["refusal", new RegExp("^TAVU : (Can't read!|Cnf_file is too long!|Convertr error!) : " + who + "$")],
+      ["refusal", /^(TAVU : Can't write! : standard output|Abnormal program termination)$/],
+    ];
+    let current = null;  // the file whose progress the marks show
+    const read = [];
     for (const line of lines) {
       const marks = /^o+/.exec(line);
-      if (marks) {
-        const bar = document.createElement("progress");
-        bar.max = kMarks;
-        bar.value = marks[0].length;
-        bar.setAttribute("aria-label", "progress of the renumbering");
-        box.append(bar);
-        if (marks[0].length === line.length) continue;
-      }
+      if (marks) read.push({ kind: "marks", count: marks[0].length, file: current });
       const text = marks ? line.slice(marks[0].length) : line;
-      const div = document.createElement("div");
-      div.className = "line";
-      if (/^TAVU : (Can't read!|Cnf_file is too long!|Convertr error!|Can't write!)|^Abnormal program termination/.test(text)) {
-        div.classList.add("refusal");
+      if (marks && text === "") continue;
+      let entry = { kind: "other", text };
+      for (const [kind, pattern] of patterns) {
+        const match = pattern.exec(text);
+        if (!match) continue;
+        entry = { kind, text, match };
+        if (kind === "shared") Object.assign(entry, { file: +match[1], line: +match[2], name: match[3], earlier: +match[4] });
+        if (kind === "unknown" || kind === "convert") entry.file = +match[1];
+        if (kind === "refusal" && match[2] !== undefined) Object.assign(entry, { why: match[1], file: +match[2] });
+        break;
       }
-      div.textContent = text;
-      box.append(div);
+      if (entry.kind === "convert") current = entry.file;
+      read.push(entry);
     }
+    return read;
   }
 
-  function showNumbers(received, names) {
+  function showMessages(read, files) {
+    const w = words();
+    const box = $("messages");
+    const named = (text) => text.replace(/\u0000(\d+)\u0000/g, (all, n) => (files[n] ? files[n].label : all));
+    let at = 0;
+    while (at < read.length) {
+      const entry = read[at];
+      if (entry.kind === "marks") {
+        const bar = element("progress");
+        bar.max = kMarks;
+        bar.value = entry.count;
+        bar.setAttribute("aria-label", w.progressOf(entry.file !== null && files[entry.file] ? files[entry.file].label : ""));
+        box.append(bar);
+        ++at;
+        continue;
+      }
+      // A run of warnings of one kind for one file: many of them are shown as a count that opens.
+      let end = at + 1;
+      if (entry.kind === "unknown" || entry.kind === "shared") {
+        while (end < read.length && read[end].kind === entry.kind && read[end].file === entry.file) ++end;
+      }
+      const lines = read.slice(at, end).map((one) => {
+        const div = element("div", "line", named(one.text));
+        if (one.kind === "refusal") div.classList.add("refusal");
+        return div;
+      });
+      if (lines.length > kCollapseOver) {
+        const group = element("details", "group");
+        const label = entry.kind === "unknown" ? w.warningsUnknown : w.warningsShared;
+        group.append(element("summary", "", label(lines.length, files[entry.file].label)), ...lines);
+        box.append(group);
+      } else {
+        box.append(...lines);
+      }
+      at = end;
+    }
+    $("messages-box").hidden = read.length === 0;
+  }
+
+  function explain(reply, read, files) {
+    const w = words();
+    if (reply.failed) return reply.failed === "memory" ? w.whyMemory : w.whyFailed;
+    if (reply.status === 2) return w.whyUsage;
+    if (reply.status === 3) return w.whyMemory;
+    const refusal = read.find((entry) => entry.kind === "refusal");
+    if (!refusal || refusal.file === undefined) return w.whyWrite;
+    const file = files[refusal.file];
+    if (refusal.why === "Can't read!") return file.bytes.length === 0 ? w.whyEmpty(file.label) : w.whyNotText(file.label);
+    if (refusal.why === "Convertr error!") return w.whyNumbers(file.label);
+    // Too long: the file itself, before it converts, or the merge, after it did.
+    const converted = read.some((entry) => entry.kind === "convert" && entry.file === refusal.file);
+    // A count not yet made is left out rather than guessed.
+    const counted = (some) => (some.every((one) => one.look && !one.look.failed) ?
+      some.reduce((sum, one) => sum + one.look.lines, 0) : null);
+    if (!converted) return w.whyTooLongFile(file.label, counted([file]));
+    return w.whyTooLongTotal(file.label, counted(files.slice(0, refusal.file + 1)));
+  }
+
+  function showNumbers(received, files) {
+    const w = words();
     const body = $("numbers").querySelector("tbody");
     body.replaceChildren();
     received.forEach((numbers, index) => {
-      const row = document.createElement("tr");
-      const name = document.createElement("td");
-      name.textContent = names[index];
-      const range = document.createElement("td");
-      range.textContent = numbers.any ? numbers.first + " to " + numbers.last : "none: unchanged or no cells";
-      row.append(name, range);
+      const row = element("tr");
+      row.append(element("td", "", files[index].label),
+        element("td", "", numbers.any ? w.numbersRange(numbers.first, numbers.last) : w.numbersNone));
       body.append(row);
     });
     $("numbers").hidden = received.length === 0;
   }
 
+  function showShared(read, files) {
+    const w = words();
+    const list = $("shared");
+    list.replaceChildren();
+    for (const entry of read.filter((one) => one.kind === "shared")) {
+      list.append(element("li", "", w.sharedItem(entry.name, files[entry.file].label, entry.line,
+        files[entry.earlier] ? files[entry.earlier].label : "")));
+    }
+    $("shared-box").hidden = list.children.length === 0;
+  }
+
   function showPreview(out) {
+    const w = words();
     let shown = out;
     if (out.length > kPreviewBytes) {
       // Cut at a line end, so that no two-byte character is split.
@@ -171,77 +472,162 @@
       shown = out.subarray(0, end);
     }
     $("preview").textContent = shiftJis.decode(shown);
-    $("preview-note").textContent = shown.length < out.length
-      ? "Showing the first " + sizeText(shown.length) + " of " + sizeText(out.length) + "."
-      : "";
+    $("preview-note").textContent = shown.length < out.length ? w.previewCut(w.size(shown.length), w.size(out.length)) : "";
     $("preview-box").hidden = false;
   }
 
-  function showResult(reply, args, names) {
-    $("busy").hidden = true;
-    $("run").disabled = files.length === 0;
-    // What ran, for a person or a test to look up.
-    document.body.dataset.lastRun = JSON.stringify({ args, status: reply.status, ms: reply.milliseconds });
-    if (reply.failed) {
-      showOutcome(false, "TAVU could not run: " + reply.failed);
-      return;
-    }
-    showMessages(reply.err);
-    if (reply.status === 0) {
-      showOutcome(true, "Merged " + names.length + (names.length === 1 ? " file" : " files") + ".");
+  // Draws the result in full; called when a run replies and when the language changes.
+  function showResult() {
+    clearResult();
+    if (!state.result) return;
+    const w = words();
+    const { reply, files } = state.result;
+    const read = reply.failed ? [] : readMessages(reply.err);
+    const outcome = $("outcome");
+    outcome.hidden = false;
+    const good = !reply.failed && reply.status === 0;
+    outcome.className = "outcome " + (good ? "good" : "bad");
+    $("outcome-head").textContent = good ? w.merged(files.length) : w.refusedHead;
+    const why = $("outcome-why");
+    why.replaceChildren();
+    if (!reply.failed) showMessages(read, files);
+    if (good) {
       downloadUrl = URL.createObjectURL(new Blob([reply.out], { type: "application/octet-stream" }));
       $("download").href = downloadUrl;
-      $("size").textContent = sizeText(reply.out.length) + ", Shift-JIS with CR LF line ends";
+      $("size").textContent = w.downloadSize(w.size(reply.out.length));
       $("download-row").hidden = false;
-      showNumbers(reply.received, names);
+      showShared(read, files);
+      showNumbers(reply.received, files);
       showPreview(reply.out);
-    } else if (reply.status === 2) {
-      // The page sends nothing else the command line could refuse.
-      $("first").classList.add("refused");
-      showOutcome(false, "Refused: the first object number " + JSON.stringify($("first").value.trim()) +
-        " must be 0 to 32767. Nothing was merged.");
-      const usage = document.createElement("div");
-      usage.className = "line";
-      usage.textContent = shiftJis.decode(reply.out);
-      $("messages").append(usage);
-    } else if (reply.status === 3) {
-      showOutcome(false, "Refused: out of memory. Nothing was merged.");
-    } else {
-      showOutcome(false, "Refused: a file could not be converted (see the message below). Nothing was merged.");
+      return;
+    }
+    const reason = explain(reply, read, files);
+    why.append(element("p", "", reason));
+    // Said at once, and beside the command line's own words.
+    $("alert").textContent = w.refusedHead + " " + reason;
+  }
+
+  function renderWords() {
+    const w = words();
+    document.documentElement.lang = state.language;
+    document.title = w.title;
+    for (const e of document.querySelectorAll("[data-text]")) {
+      if (e.tagName !== "TITLE") e.innerHTML = w[e.dataset.text];
+    }
+    for (const b of document.querySelectorAll("[data-language]")) {
+      b.setAttribute("aria-pressed", String(b.dataset.language === state.language));
     }
   }
 
-  function runMerge() {
-    clearResult();
-    $("run").disabled = true;
-    $("busy").hidden = false;
-    const args = commandLine();
-    const names = files.map((file) => file.name);
-    worker.onmessage = (event) => showResult(event.data, args, names);
-    worker.postMessage({ args, files: files.map((file) => ({ name: file.name, bytes: file.bytes })) });
+  function setLanguage(language, remember) {
+    state.language = language;
+    if (remember) {
+      try {
+        localStorage.setItem(kLanguageKey, language);
+      } catch (error) {
+        // Storage may be refused (a private window); the switch still works for this visit.
+      }
+    }
+    renderWords();
+    render();
+    showResult();
+  }
+
+  function startLanguage() {
+    let remembered = null;
+    try {
+      remembered = localStorage.getItem(kLanguageKey);
+    } catch (error) {
+      remembered = null;
+    }
+    if (remembered && TAVU_WORDS[remembered]) return remembered;
+    const wanted = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || "en"];
+    for (const language of wanted) {
+      const main = String(language).toLowerCase().split("-")[0];
+      if (TAVU_WORDS[main]) return main;
+    }
+    return "en";
+  }
+
+  // --- Wiring -----------------------------------------------------------------------------
+
+  function wireDragging() {
+    const list = $("files");
+    let dragged = null;
+    list.addEventListener("dragstart", (event) => {
+      const item = event.target.closest("li[data-id]");
+      if (!item) return;
+      dragged = Number(item.dataset.id);
+      event.dataTransfer.effectAllowed = "move";
+      event.dataTransfer.setData("text/plain", item.querySelector(".name").textContent);
+    });
+    list.addEventListener("dragover", (event) => {
+      if (dragged === null || !event.target.closest("li[data-id]")) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = "move";
+    });
+    list.addEventListener("drop", (event) => {
+      const item = event.target.closest("li[data-id]");
+      if (dragged === null || !item) return;
+      event.preventDefault();
+      event.stopPropagation();
+      const id = dragged;
+      dragged = null;
+      moveTo(id, place(Number(item.dataset.id)), "up");
+    });
+    list.addEventListener("dragend", () => {
+      dragged = null;
+    });
   }
 
   function wire() {
-    startWorker();
+    newRunner();
+    looker = newWorker();
+    looker.onmessage = looked;
+    $("choose").addEventListener("click", () => $("chooser").click());
     $("chooser").addEventListener("change", (event) => {
       addFiles(Array.from(event.target.files));
       event.target.value = "";
     });
-    const drop = $("drop");
+    const drop = document.body;
+    const carriesFiles = (event) => event.dataTransfer && Array.from(event.dataTransfer.types).includes("Files");
     drop.addEventListener("dragover", (event) => {
+      if (!carriesFiles(event)) return;
       event.preventDefault();
-      drop.classList.add("over");
+      $("drop").classList.add("over");
     });
-    drop.addEventListener("dragleave", () => drop.classList.remove("over"));
+    drop.addEventListener("dragleave", () => $("drop").classList.remove("over"));
     drop.addEventListener("drop", (event) => {
+      if (!carriesFiles(event)) return;
       event.preventDefault();
-      drop.classList.remove("over");
+      $("drop").classList.remove("over");
       addFiles(Array.from(event.dataTransfer.files));
     });
-    $("first").addEventListener("input", clearResult);
-    for (const radio of document.querySelectorAll("input[name=mode]")) radio.addEventListener("change", clearResult);
+    wireDragging();
+    $("remove-all").addEventListener("click", removeAll);
+    $("first").addEventListener("input", (event) => {
+      state.first = event.target.value;
+      changed();
+    });
+    for (const radio of document.querySelectorAll("input[name=mode]")) {
+      radio.addEventListener("change", (event) => {
+        state.mode = event.target.value;
+        changed();
+      });
+    }
+    $("long").addEventListener("change", (event) => {
+      state.long = event.target.checked;
+      changed();
+    });
     $("run").addEventListener("click", runMerge);
-    renderFiles();
+    for (const b of document.querySelectorAll("[data-language]")) {
+      b.addEventListener("click", () => setLanguage(b.dataset.language, true));
+    }
+    // The fields as the browser may have kept them from an earlier visit.
+    state.first = $("first").value;
+    state.mode = document.querySelector("input[name=mode]:checked").value;
+    state.long = $("long").checked;
+    setLanguage(startLanguage(), false);
   }
 
   wire();

@@ -1,7 +1,10 @@
 // Runs TAVU's core, compiled to WebAssembly, away from the page, so that a long run does not
-// freeze it. Message in: { args: [string], files: [{ name, bytes: Uint8Array }] }.
-// Message out: { status, out: Uint8Array, err: Uint8Array, received: [{ any, first, last }] },
-// or { failed: text } when the module could not run at all.
+// freeze it. The page sends either
+//   { kind: "run", run, options: [string], files: [Uint8Array] }, answered with
+//   { kind: "run", run, status, out: Uint8Array, err: Uint8Array, received: [{ any, first, last }], milliseconds },
+// or { kind: "look", file, bytes: Uint8Array }, answered with { kind: "look", file, lines, unrecognised, read }.
+// Either answer is { kind, run or file, failed: text } when the module could not give it.
+// Files go by their place in the list: no name reaches the core.
 "use strict";
 
 const corePromise = createTavuCore();
@@ -19,45 +22,12 @@ function count(value) {
   return out;
 }
 
-// Shift-JIS bytes of each character that has them, built once from the browser's decoder, which
-// is all the browser offers for Shift-JIS.
-let shiftJisOf = null;
-
-function shiftJisTable() {
-  const table = new Map();
-  const decoder = new TextDecoder("shift_jis");
-  const enter = (bytes) => {
-    const text = decoder.decode(new Uint8Array(bytes));
-    if (text.length === 1 && text !== "\ufffd" && !table.has(text)) table.set(text, bytes);
-  };
-  for (let byte = 0; byte < 0x80; ++byte) enter([byte]);
-  for (let byte = 0xa1; byte <= 0xdf; ++byte) enter([byte]);
-  for (let lead = 0x81; lead <= 0xfc; ++lead) {
-    if (lead > 0x9f && lead < 0xe0) continue;
-    for (let trail = 0x40; trail <= 0xfc; ++trail) {
-      if (trail !== 0x7f) enter([lead, trail]);
-    }
-  }
-  return table;
-}
-
-// A name as the bytes a Japanese command line would hand over, so that the messages that name
-// it read back as it was typed; a character Shift-JIS lacks becomes "?".
-function shiftJis(text) {
-  if (shiftJisOf === null) shiftJisOf = shiftJisTable();
-  const bytes = [];
-  for (const character of text) bytes.push(...(shiftJisOf.get(character) || [0x3f]));
-  return new Uint8Array(bytes);
-}
-
-function request(args, files) {
-  const parts = [count(args.length)];
-  for (const arg of args) parts.push(field(shiftJis(arg)));
+function request(options, files) {
+  const ascii = new TextEncoder();  // the page's options are plain ASCII
+  const parts = [count(options.length)];
+  for (const option of options) parts.push(field(ascii.encode(option)));
   parts.push(count(files.length));
-  for (const file of files) {
-    parts.push(field(shiftJis(file.name)));
-    parts.push(field(file.bytes));
-  }
+  for (const bytes of files) parts.push(field(bytes));
   const size = parts.reduce((sum, part) => sum + part.length, 0);
   const whole = new Uint8Array(size);
   let at = 0;
@@ -68,55 +38,80 @@ function request(args, files) {
   return whole;
 }
 
-function answer(bytes) {
+function reader(bytes) {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   let at = 4;
-  const next = () => {
-    const value = view.getUint32(at, true);
-    at += 4;
-    return value;
+  return {
+    next() {
+      const value = view.getUint32(at, true);
+      at += 4;
+      return value;
+    },
+    signed() {
+      const value = view.getInt32(at, true);
+      at += 4;
+      return value;
+    },
+    block() {
+      const size = this.next();
+      const part = bytes.slice(at, at + size);
+      at += size;
+      return part;
+    },
   };
-  const block = () => {
-    const size = next();
-    const part = bytes.slice(at, at + size);
-    at += size;
-    return part;
-  };
-  const status = next();
-  const out = block();
-  const err = block();
+}
+
+function runAnswer(bytes) {
+  const fields = reader(bytes);
+  const status = fields.next();
+  const out = fields.block();
+  const err = fields.block();
   const received = [];
-  for (let n = next(); n > 0; --n) {
-    const any = next() === 1;
-    const first = view.getInt32(at, true);
-    at += 4;
-    const last = view.getInt32(at, true);
-    at += 4;
+  for (let n = fields.next(); n > 0; --n) {
+    const any = fields.next() === 1;
+    const first = fields.signed();
+    const last = fields.signed();
     received.push({ any, first, last });
   }
   return { status, out, err, received };
 }
 
+// Calls one of the core's functions on the bytes, and hands its answer, copied out, to read.
+function call(core, name, input, read) {
+  const pointer = core._malloc(Math.max(input.length, 1));
+  if (pointer === 0) return null;
+  core.HEAPU8.set(input, pointer);
+  const result = core[name](pointer, input.length);
+  core._free(pointer);
+  if (result === 0) return null;
+  const size = new DataView(core.HEAPU8.buffer, result, 4).getUint32(0, true);
+  const answer = read(core.HEAPU8.slice(result, result + size));
+  core._free(result);
+  return answer;
+}
+
 self.onmessage = async (event) => {
+  const message = event.data;
+  const tag = message.kind === "run" ? { kind: "run", run: message.run } : { kind: "look", file: message.file };
   try {
     const core = await corePromise;
-    const input = request(event.data.args, event.data.files);
-    const pointer = core._malloc(input.length);
-    core.HEAPU8.set(input, pointer);
-    const started = performance.now();
-    const result = core._tavu_run(pointer, input.length);
-    const elapsed = performance.now() - started;
-    core._free(pointer);
-    if (result === 0) {
-      self.postMessage({ failed: "The run ran out of memory." });
+    if (message.kind === "look") {
+      const look = call(core, "_tavu_look", message.bytes, (bytes) => {
+        const fields = reader(bytes);
+        return { lines: fields.next(), unrecognised: fields.next(), read: fields.next() };
+      });
+      self.postMessage(look ? { ...tag, ...look } : { ...tag, failed: "memory" });
       return;
     }
-    const size = new DataView(core.HEAPU8.buffer, result, 4).getUint32(0, true);
-    const reply = answer(core.HEAPU8.slice(result, result + size));
-    core._free(result);
-    reply.milliseconds = elapsed;
-    self.postMessage(reply, [reply.out.buffer, reply.err.buffer]);
+    const started = performance.now();
+    const reply = call(core, "_tavu_run", request(message.options, message.files), runAnswer);
+    if (reply === null) {
+      self.postMessage({ ...tag, failed: "memory" });
+      return;
+    }
+    reply.milliseconds = performance.now() - started;
+    self.postMessage({ ...tag, ...reply }, [reply.out.buffer, reply.err.buffer]);
   } catch (error) {
-    self.postMessage({ failed: String(error) });
+    self.postMessage({ ...tag, failed: String(error) });
   }
 };

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <new>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "document/reader.h"
 #include "driver/run.h"
 
 namespace {
@@ -56,19 +57,33 @@ void putBytes(std::string& out, const std::string& bytes) {
   out += bytes;
 }
 
+// The name the run knows the file at place by, as the header describes it.
+std::string webFileName(std::uint32_t place) { return '\0' + std::to_string(place) + '\0'; }
+
+// The answer's first field is its total length, known only once it is complete.
+std::uint8_t* handedOver(std::string& answer) {
+  const auto total = static_cast<std::uint32_t>(answer.size());
+  for (int i = 0; i < 4; ++i)
+    answer[static_cast<std::size_t>(i)] = static_cast<char>(total >> (8 * i) & 0xff);
+  auto* const copy = static_cast<std::uint8_t*>(std::malloc(answer.size()));
+  if (copy != nullptr) std::copy(answer.begin(), answer.end(), copy);
+  return copy;
+}
+
 std::uint8_t* answerTo(const std::uint8_t* request, std::uint32_t size) {
   FieldReader fields(std::string_view(reinterpret_cast<const char*>(request), size));
   std::vector<std::string> args(fields.countOf(4));
   for (auto& arg : args) arg = fields.bytes();
-  std::map<std::string, std::string> files;
-  for (std::uint32_t n = fields.countOf(8); n > 0; --n) {
-    std::string name = fields.bytes();
-    files[name] = fields.bytes();
-  }
+  std::vector<std::string> files(fields.countOf(4));
+  for (auto& file : files) file = fields.bytes();
+  args.emplace_back("--");
+  for (std::uint32_t place = 0; place < files.size(); ++place) args.push_back(webFileName(place));
+  // Only a place's own name opens it, so the second try with ".cnf" added finds nothing.
   const tavu::FileSource source = [&files](const std::string& name) -> std::optional<tavu::ByteReader> {
-    const auto it = files.find(name);
-    if (it == files.end()) return std::nullopt;
-    return tavu::readerOf(it->second);
+    for (std::uint32_t place = 0; place < files.size(); ++place) {
+      if (name == webFileName(place)) return tavu::readerOf(files[place]);
+    }
+    return std::nullopt;
   };
 
   std::ostringstream out;
@@ -87,12 +102,24 @@ std::uint8_t* answerTo(const std::uint8_t* request, std::uint32_t size) {
     putCount(answer, static_cast<std::uint32_t>(numbers.first));
     putCount(answer, static_cast<std::uint32_t>(numbers.last));
   }
-  const auto total = static_cast<std::uint32_t>(answer.size());
-  for (int i = 0; i < 4; ++i)
-    answer[static_cast<std::size_t>(i)] = static_cast<char>(total >> (8 * i) & 0xff);
-  auto* const copy = static_cast<std::uint8_t*>(std::malloc(answer.size()));
-  if (copy != nullptr) std::copy(answer.begin(), answer.end(), copy);
-  return copy;
+  return handedOver(answer);
+}
+
+std::uint8_t* lookAt(const std::uint8_t* bytes, std::uint32_t size) {
+  const std::string_view file(reinterpret_cast<const char*>(bytes), size);
+  tavu::RunOptions options;
+  options.longFiles = true;
+  tavu::CNF document("", options);
+  std::ostream discarded(nullptr);
+  tavu::readLines(document, file, discarded);
+  const auto unrecognised = std::count_if(document.lines.begin(), document.lines.end(),
+                                          [](const auto& line) { return line->unrecognised; });
+  std::string answer;
+  putCount(answer, 0);
+  putCount(answer, static_cast<std::uint32_t>(document.lineCount()));
+  putCount(answer, static_cast<std::uint32_t>(unrecognised));
+  putCount(answer, static_cast<std::uint32_t>(std::min<std::size_t>(file.find('\x1a'), file.size())));
+  return handedOver(answer);
 }
 
 }  // namespace
@@ -100,6 +127,14 @@ std::uint8_t* answerTo(const std::uint8_t* request, std::uint32_t size) {
 extern "C" std::uint8_t* tavu_run(const std::uint8_t* request, std::uint32_t size) {
   try {
     return answerTo(request, size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+extern "C" std::uint8_t* tavu_look(const std::uint8_t* bytes, std::uint32_t size) {
+  try {
+    return lookAt(bytes, size);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

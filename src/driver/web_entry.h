@@ -1,13 +1,24 @@
-// The browser page's one way into the program: a command line and the files as bytes in, both
-// streams, the exit status and the object numbers each file received out, as run() gives them.
+// The browser page's ways into the program: a run, with the options and the files as bytes in
+// and both streams, the exit status and the object numbers each file received out, as run()
+// gives them; and a look at one file as the page adds it.
 #pragma once
 
 #include <cstdint>
 
-// The request: the count of arguments and each argument, then the count of files and each file
-// as its name and its bytes; a count is 32-bit little-endian, and a byte string its count and
-// its bytes. The answer, in memory that the caller releases with free(): its own total length,
-// the exit status, standard output, standard error, the count of converted files and, for each,
-// 1 or 0 for whether it received numbers, and its first and last number. No answer (null) when
-// there was no memory for one.
+// A file reaches a run by its place in the page's list, never by a name: the page's names can
+// look alike, repeat, or lack a Shift-JIS form, and two places must never read the same bytes.
+// In the messages, the file at place i (from 0) is named by a NUL byte, i in decimal and a NUL
+// byte, which no line text and no real file name holds; the page puts its own name there.
+//
+// The request: the count of options and each option, then the count of files and the bytes of
+// each; a count is 32-bit little-endian, and a byte string its count and its bytes. The run is
+// the command line of the options, "--" and the files' names. The answer, in memory that the
+// caller releases with free(): its own total length, the exit status, standard output, standard
+// error, the count of converted files and, for each, 1 or 0 for whether it received numbers, and
+// its first and last number. No answer (null) when there was no memory for one.
 extern "C" std::uint8_t* tavu_run(const std::uint8_t* request, std::uint32_t size);
+
+// The file's bytes in; out, in memory that the caller releases with free(): the answer's total
+// length, the count of lines the file is read as with no line limit, how many of them name no
+// kind, and how many of its bytes are read before a Ctrl-Z ends it. Null when out of memory.
+extern "C" std::uint8_t* tavu_look(const std::uint8_t* bytes, std::uint32_t size);

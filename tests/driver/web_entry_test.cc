@@ -1,4 +1,4 @@
-// The page's function into the program, called as the page's worker calls it.
+// The page's functions into the program, called as the page's worker calls them.
 #include "driver/web_entry.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,40 @@ void putBytes(std::string& out, const std::string& bytes) {
   out += bytes;
 }
 
+// Reads an answer's fields in order, and checks that they end where its total length says.
+class AnswerReader {
+ public:
+  explicit AnswerReader(std::uint8_t* answer) : answer_(answer) {
+    if (answer_ == nullptr) throw std::bad_alloc();
+    total_ = count();
+  }
+  AnswerReader(const AnswerReader&) = delete;
+  AnswerReader& operator=(const AnswerReader&) = delete;
+  ~AnswerReader() {
+    EXPECT_EQ(at_, total_);
+    std::free(answer_);
+  }
+
+  std::uint32_t count() {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | answer_[at_ + static_cast<std::size_t>(i)];
+    at_ += 4;
+    return value;
+  }
+
+  std::string bytes() {
+    const std::uint32_t size = count();
+    std::string value(reinterpret_cast<const char*>(answer_ + at_), size);
+    at_ += size;
+    return value;
+  }
+
+ private:
+  std::uint8_t* answer_;
+  std::size_t at_ = 0;
+  std::uint32_t total_ = 0;
+};
+
 struct Answer {
   std::uint32_t status = 0;
   std::string out;
@@ -28,62 +62,107 @@ struct Answer {
   std::vector<std::int32_t> received;  // for each file: 1 or 0, first, last
 };
 
-Answer call(const std::vector<std::string>& args,
-            const std::vector<std::pair<std::string, std::string>>& files) {
+Answer call(const std::vector<std::string>& options, const std::vector<std::string>& files) {
   std::string request;
-  putCount(request, static_cast<std::uint32_t>(args.size()));
-  for (const auto& arg : args) putBytes(request, arg);
+  putCount(request, static_cast<std::uint32_t>(options.size()));
+  for (const auto& option : options) putBytes(request, option);
   putCount(request, static_cast<std::uint32_t>(files.size()));
-  for (const auto& [name, bytes] : files) {
-    putBytes(request, name);
-    putBytes(request, bytes);
-  }
-  std::uint8_t* const answer = tavu_run(reinterpret_cast<const std::uint8_t*>(request.data()),
-                                        static_cast<std::uint32_t>(request.size()));
-  if (answer == nullptr) throw std::bad_alloc();
-  std::size_t at = 0;
-  const auto count = [&] {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | answer[at + static_cast<std::size_t>(i)];
-    at += 4;
-    return value;
-  };
-  const auto bytes = [&] {
-    const std::uint32_t size = count();
-    std::string value(reinterpret_cast<const char*>(answer + at), size);
-    at += size;
-    return value;
-  };
-  const std::uint32_t total = count();
+  for (const auto& bytes : files) putBytes(request, bytes);
+  AnswerReader answer(tavu_run(reinterpret_cast<const std::uint8_t*>(request.data()),
+                               static_cast<std::uint32_t>(request.size())));
   Answer result;
-  result.status = count();
-  result.out = bytes();
-  result.err = bytes();
-  for (std::uint32_t n = count() * 3; n > 0; --n)
-    result.received.push_back(static_cast<std::int32_t>(count()));
-  EXPECT_EQ(at, total);
-  std::free(answer);
+  result.status = answer.count();
+  result.out = answer.bytes();
+  result.err = answer.bytes();
+  for (std::uint32_t n = answer.count() * 3; n > 0; --n)
+    result.received.push_back(static_cast<std::int32_t>(answer.count()));
   return result;
 }
 
+// The names the messages give the files at places 0, 1 and 2.
+const std::string kFirst(
+    "\0"
+    "0\0",
+    3);
+const std::string kSecond(
+    "\0"
+    "1\0",
+    3);
+const std::string kThird(
+    "\0"
+    "2\0",
+    3);
+
 TEST(WebEntry, RunsAsTheCommandLineWithTheNumbersEachFileReceived) {
-  const Answer merged =
-      call({"/S5", "--", "a.cnf", "-b"}, {{"a.cnf", "#3 a.cel\n"}, {"-b", "#1 b.cel\n;x\n"}});
+  const Answer merged = call({"/S5"}, {"#3 a.cel\n", "#1 b.cel\n;x\n"});
   EXPECT_EQ(merged.status, 0u);
   EXPECT_EQ(merged.out, "#5\ta.cel \r\n#10\tb.cel \r\n;x\r\n");
-  EXPECT_EQ(merged.err, "TAVU : Convert ...a.cnf\r\n" + test::kBar + "TAVU : Convert ...-b\r\n" + test::kBar);
+  EXPECT_EQ(merged.err, "TAVU : Convert ..." + kFirst + "\r\n" + test::kBar + "TAVU : Convert ..." + kSecond +
+                            "\r\n" + test::kBar);
   EXPECT_EQ(merged.received, (std::vector<std::int32_t>{1, 5, 5, 1, 10, 10}));
 
-  const Answer refused = call({"--", "a.cnf", "none"}, {{"a.cnf", ";no cells\n"}});
+  const Answer refused = call({}, {";no cells\n", ""});
   EXPECT_EQ(refused.status, 1u);
   EXPECT_EQ(refused.out, "");
-  EXPECT_EQ(refused.err, "TAVU : Convert ...a.cnf\r\n" + test::kBar + "TAVU : Can't read! : none\r\n");
+  EXPECT_EQ(refused.err,
+            "TAVU : Convert ..." + kFirst + "\r\n" + test::kBar + "TAVU : Can't read! : " + kSecond + "\r\n");
   EXPECT_EQ(refused.received, (std::vector<std::int32_t>{0, 0, 0}));
 
-  const Answer usage = call({"/S40000", "--", "a.cnf"}, {{"a.cnf", "#1 a\n"}});
+  const Answer usage = call({"/S40000"}, {"#1 a\n"});
   EXPECT_EQ(usage.status, 2u);
   EXPECT_EQ(usage.out, test::kUsageText);
   EXPECT_TRUE(usage.received.empty());
+}
+
+TEST(WebEntry, GivesEachFileItsFirstAndLastNumber) {
+  const Answer merged = call({}, {"#0 a\n#1 b\n", "#7 c\n#2 d\n#9 e\n"});
+  EXPECT_EQ(merged.status, 0u);
+  EXPECT_EQ(merged.received, (std::vector<std::int32_t>{1, 0, 1, 1, 2, 4}));
+}
+
+TEST(WebEntry, EachPlaceReadsItsOwnBytes) {
+  // The same bytes twice merge twice, as one file named twice on the command line does, and the
+  // warnings of a place name that place, however many there are.
+  const Answer twice = call({}, {"#0 a.cel\n", "#0 a.cel\n", "x\n"});
+  EXPECT_EQ(twice.status, 0u);
+  EXPECT_EQ(twice.out, "#0\ta.cel \r\n#1\ta.cel \r\nx\r\n");
+  EXPECT_EQ(twice.err, "TAVU : Convert ..." + kFirst + "\r\n" + test::kBar + "TAVU : Convert ..." + kSecond +
+                           "\r\n" + test::kBar + "TAVU : Warning  filename = " + kSecond +
+                           "  line = 0 : a.cel is also in " + kFirst + "\r\n" +
+                           "TAVU : Warning  filename = " + kThird + "  line = 0 : x\r\n" +
+                           "TAVU : Convert ..." + kThird + "\r\n" + test::kBar);
+
+  // A place that reads as no line is not tried again as some other place's file.
+  const Answer blank = call({}, {" \r\n", "#0 a.cel\n"});
+  EXPECT_EQ(blank.status, 1u);
+  EXPECT_EQ(blank.err, "TAVU : Can't read! : " + kFirst + "\r\n");
+}
+
+TEST(WebEntry, LooksAtAFileAsItIsRead) {
+  struct Case {
+    std::string bytes;
+    std::uint32_t lines;
+    std::uint32_t unrecognised;
+    std::uint32_t read;
+  };
+  std::string longFile;
+  for (int i = 0; i < 3000; ++i) longFile += "#0 a.cel\r\n";
+  const std::vector<Case> cases = {
+      {"", 0, 0, 0},
+      {"#0 a.cel\r\n$0 1,1\r\n 2,2\r\n\r\n;x\r\n", 3, 0, 30},
+      {"PNG\x01\x02\nIHDR\n#0 a.cel\n", 3, 2, 20},
+      {"#0 a.cel\n\x1a"
+       "rest of it\n",
+       1, 0, 9},
+      {longFile, 3000, 0, 30000},
+  };
+  for (const Case& c : cases) {
+    AnswerReader answer(tavu_look(reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
+                                  static_cast<std::uint32_t>(c.bytes.size())));
+    EXPECT_EQ(answer.count(), c.lines) << c.bytes.substr(0, 40);
+    EXPECT_EQ(answer.count(), c.unrecognised) << c.bytes.substr(0, 40);
+    EXPECT_EQ(answer.count(), c.read) << c.bytes.substr(0, 40);
+  }
 }
 
 TEST(WebEntry, CountsBeyondTheRequestAreNotMet) {

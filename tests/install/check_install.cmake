@@ -23,6 +23,7 @@ endif()
 if(WEB)
   list(APPEND expected share/tavu/web/index.html share/tavu/web/style.css share/tavu/web/app.js
        share/tavu/web/worker-source.js)
+  list(APPEND expected share/tavu/web/words.js)
 endif()
 file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
 list(SORT installed)

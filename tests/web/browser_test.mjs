@@ -1,9 +1,11 @@
-// The browser page in the system's Chromium, opened straight from disk: the example files are
-// added, merged, reordered and refused as a person would do it, and what the page offers for
-// download and shows as messages is compared with what the command line gives for the same files.
+// The browser page in the system's Chromium, opened straight from disk: files are added, merged,
+// reordered and refused as a person would do it, with the mouse, the keyboard and a screen
+// reader's view of the page, and what the page offers for download and shows as messages is
+// compared with what the command line gives for the same files.
 //
 // Usage: node browser_test.mjs PAGE_DIR EXAMPLES_DIR GENERATOR OUT_DIR
 // The command line is TAVU_COMMAND_LINE (a tavu program), or else the build's tavu.js under node.
+// Screenshots of the page in English, in Japanese, at phone width and of a refusal go to OUT_DIR.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -15,6 +17,7 @@ const [pageDir, examplesDir, generator, outDir] = process.argv.slice(2);
 const commandLine = process.env.TAVU_COMMAND_LINE
   ? [process.env.TAVU_COMMAND_LINE]
   : [process.execPath, path.resolve(pageDir, "..", "tavu.js")];
+const testStarted = Date.now();
 
 let failures = 0;
 let checks = 0;
@@ -50,41 +53,60 @@ fs.mkdirSync(outDir, { recursive: true });
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "tavu-browser-"));
 const downloads = path.join(scratch, "downloads");
 fs.mkdirSync(downloads);
+const write = (name, bytes) => {
+  const file = path.join(scratch, name);
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, bytes);
+  return file;
+};
 
-const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync", "--allow-file-access-from-files"];
-// Chromium will not start as root with its sandbox; users are not root.
-if (process.getuid?.() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({
-  executablePath: findChromium(),
-  headless: true,
-  args,
-  userDataDir: path.join(scratch, "profile"),
-});
+async function launch(profile, extra = []) {
+  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--allow-file-access-from-files", ...extra];
+  // Chromium will not start as root with its sandbox; users are not root.
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args,
+    userDataDir: path.join(scratch, profile),
+  });
+}
 
-try {
+const pageUrl = "file://" + path.resolve(pageDir, "index.html");
+
+// A page and the ways a person uses it.
+async function open(browser) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1100, height: 1400 });
-  const pageErrors = [];
-  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
   const cdp = await browser.target().createCDPSession();
   await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, eventsEnabled: true });
+  await page.goto(pageUrl);
 
-  await page.goto("file://" + path.resolve(pageDir, "index.html"));
-  check((await page.$eval("#private", (e) => e.textContent)).includes("stay on this computer"),
-    "the page says the files stay on the computer");
-
-  const addFiles = async (paths) => {
-    const before = await page.$$eval("#files li", (items) => items.length);
+  const it = { page, errors };
+  it.names = () => page.$$eval("#files li .name", (spans) => spans.map((s) => s.textContent));
+  it.addFiles = async (paths) => {
+    const before = (await it.names()).length;
     const chooser = await page.$("#chooser");
     await chooser.uploadFile(...paths);
-    await page.waitForFunction((n) => document.querySelectorAll("#files li").length >= n, {}, before + paths.length);
+    await page.waitForFunction((n) => document.querySelectorAll("#files li .name").length >= n, {}, before + paths.length);
+    // The line counts come from the worker.
+    await page.waitForFunction(() => !document.querySelector("#files li[data-counting]"));
   };
-  const names = () => page.$$eval("#files li span.name", (spans) => spans.map((s) => s.textContent));
-  const removeAll = async () => {
-    while ((await names()).length > 0) await page.click("#files li button[aria-label^=Remove]");
+  it.removeAll = async () => {
+    if ((await it.names()).length > 0) await page.click("#remove-all");
   };
-  const runMerge = async () => {
+  it.text = (selector) => page.$eval(selector, (e) => e.textContent);
+  it.visible = (selector) => page.$eval(selector, (e) => !e.closest("[hidden]") && e.getClientRects().length > 0);
+  it.setFirst = async (value) => {
+    await page.click("#first", { clickCount: 3 });
+    await page.keyboard.press("Backspace");
+    if (value !== "") await page.keyboard.sendCharacter(value);
+  };
+  it.mode = (value) => page.click(`input[name=mode][value=${value}]`);
+  it.runMerge = async () => {
     await page.evaluate(() => { delete document.body.dataset.lastRun; });
     const started = Date.now();
     await page.click("#run");
@@ -93,8 +115,8 @@ try {
     run.wall = Date.now() - started;
     return run;
   };
-  const download = async () => {
-    if (await page.$eval("#download-row", (e) => e.hidden)) return null;
+  it.download = async () => {
+    if (!(await it.visible("#download"))) return null;
     for (const file of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, file));
     const done = new Promise((resolve) => {
       const listener = (event) => {
@@ -110,105 +132,361 @@ try {
     const file = path.join(downloads, "merged.cnf");
     return state === "completed" && fs.existsSync(file) ? fs.readFileSync(file) : null;
   };
-  // The messages as shown, read back as text: a progress bar stands for its marks.
-  const shownMessages = () => page.$$eval("#messages > *", (elements) => elements
+  // The messages as shown, read back as text, folded warnings too: a progress bar stands for
+  // its marks.
+  it.shownMessages = () => page.$$eval("#messages .line, #messages progress", (elements) => elements
     .map((e) => (e.tagName === "PROGRESS" ? "o".repeat(e.value) : e.textContent) + "\r\n").join(""));
-  const decoded = (bytes) => page.evaluate((b) => new TextDecoder("shift_jis").decode(new Uint8Array(b)),
-    Array.from(bytes));
-  const sameBytes = (a, b) => a !== null && b !== null && Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
+  it.decoded = (bytes) => page.evaluate((b) => new TextDecoder("shift_jis").decode(new Uint8Array(b)), Array.from(bytes));
+  it.focused = () => page.evaluate(() => {
+    const e = document.activeElement;
+    return e ? e.id || e.getAttribute("aria-label") || e.tagName : null;
+  });
+  return it;
+}
 
-  // The three examples, in the order of the committed merge.
+const sameBytes = (a, b) => a !== null && b !== null && Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
+const sameList = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+const browser = await launch("profile");
+try {
+  const it = await open(browser);
+  const { page } = it;
+  check((await it.text("#private")).includes("stay on this computer"), "the page says the files stay on the computer");
+
+  // --- The examples, merged and compared with the command line ---
   const examples = ["face.cnf", "body.cnf", "room.cnf"];
-  await addFiles(examples.map((name) => path.join(examplesDir, name)));
-  check(JSON.stringify(await names()) === JSON.stringify(examples), "the files are listed in the order added");
-  let run = await runMerge();
-  check(run.status === 0, "the examples merge");
-  const merged = await download();
+  await it.addFiles(examples.map((name) => path.join(examplesDir, name)));
+  check(sameList(await it.names(), examples), "the files are listed in the order added");
+  check((await it.text("#files li:nth-child(1)")).includes(" lines"), "each file shows its line count as it is added");
+  let run = await it.runMerge();
+  check(run.status === 0 && (await it.text("#status")) === "Merged 3 files." && (await it.focused()) === "outcome",
+    "the status line says the merge worked and focus moves to the outcome");
+  const merged = await it.download();
   check(sameBytes(merged, fs.readFileSync(path.join(examplesDir, "merged.cnf"))),
     "the download is byte for byte examples/merged.cnf");
   const cli = tavu(examplesDir, examples);
   check(cli.status === 0 && sameBytes(merged, cli.out), "the download is what the command line writes");
-  check(await shownMessages() === await decoded(cli.err), "the messages are the command line's standard error");
-  check(await page.$$eval("#messages progress", (bars) => bars.length === 3 && bars.every((b) => b.value === b.max)),
-    "each file's progress shows as a full progress bar");
+  check(await it.shownMessages() === await it.decoded(cli.err), "the messages are the command line's standard error");
+  check(sameList(await page.$$eval("#messages progress", (bars) => bars.map((b) => b.value === b.max && b.getAttribute("aria-label"))),
+    ["Progress of face.cnf", "Progress of body.cnf", "Progress of room.cnf"]),
+  "each file's progress shows as a full progress bar labelled by its file");
   const numbers = await page.$$eval("#numbers tbody tr", (rows) => rows.map((r) => r.textContent));
-  check(JSON.stringify(numbers) === JSON.stringify(["face.cnf0 to 8", "body.cnf9 to 13", "room.cnf14 to 16"]),
+  check(sameList(numbers, ["face.cnf0 to 8", "body.cnf9 to 13", "room.cnf14 to 16"]),
     "each file's object numbers are shown: " + JSON.stringify(numbers));
-  check((await page.$eval("#preview", (e) => e.textContent)).includes("顔のパーツ　face parts"),
-    "the preview shows the merged document decoded from Shift-JIS");
-  await page.screenshot({ path: path.join(outDir, "screenshot.png"), fullPage: true });
+  check((await it.text("#preview")).includes("顔のパーツ　face parts"), "the preview shows the merged document decoded from Shift-JIS");
+  await page.screenshot({ path: path.join(outDir, "screenshot-en.png"), fullPage: true });
 
-  // Reordered: the room first.
-  await page.click("#files li:nth-child(3) button[aria-label^='Move room.cnf up']");
-  await page.click("#files li:nth-child(2) button[aria-label^='Move room.cnf up']");
+  // --- Reordering, and focus after it ---
+  await page.focus("#files li:nth-child(3) button[data-action=up]");
+  await page.keyboard.press("Enter");
+  check((await it.focused()) === "Move room.cnf up", "after Move, focus stays on the moved file's same button");
+  check((await it.text("#status")).includes("result is gone") && !(await it.visible("#download")),
+    "a change after a merge says the result is gone, and takes the download away");
+  await page.evaluate(() => { document.getElementById("long").click(); document.getElementById("long").click(); });
+  check((await it.focused()) === "Move room.cnf up", "when the list is drawn again, its focused button keeps the focus");
+  await page.click("#files li:nth-child(2) button[data-action=top]");
   const reordered = ["room.cnf", "face.cnf", "body.cnf"];
-  check(JSON.stringify(await names()) === JSON.stringify(reordered), "the files can be reordered");
-  run = await runMerge();
-  const again = await download();
-  const cliReordered = tavu(examplesDir, reordered);
-  check(run.status === 0 && sameBytes(again, cliReordered.out) && !sameBytes(again, merged),
+  check(sameList(await it.names(), reordered) && (await it.focused()) === "Move room.cnf down",
+    "Move to top puts the file first, and focus on the next button of its row");
+  run = await it.runMerge();
+  const again = await it.download();
+  check(run.status === 0 && sameBytes(again, tavu(examplesDir, reordered).out) && !sameBytes(again, merged),
     "reordering changes the result as it does on the command line");
 
-  // The options: only object number, and a first number the command line refuses.
-  await page.click("input[name=mode][value=only]");
-  await page.$eval("#first", (e) => { e.value = "100"; });
-  run = await runMerge();
-  check(run.status === 0 && sameBytes(await download(), tavu(examplesDir, ["/O", "/S100", ...reordered]).out),
+  // Dragging the last row onto the first.
+  await page.evaluate(() => {
+    const rows = document.querySelectorAll("#files li");
+    const data = new DataTransfer();
+    rows[2].dispatchEvent(new DragEvent("dragstart", { bubbles: true, dataTransfer: data }));
+    rows[0].dispatchEvent(new DragEvent("dragover", { bubbles: true, cancelable: true, dataTransfer: data }));
+    rows[0].dispatchEvent(new DragEvent("drop", { bubbles: true, cancelable: true, dataTransfer: data }));
+  });
+  check(sameList(await it.names(), ["body.cnf", "room.cnf", "face.cnf"]), "a file dragged onto the first row becomes first");
+
+  // --- The first object number, checked as it is typed ---
+  await it.mode("only");
+  await it.setFirst("100");
+  run = await it.runMerge();
+  const dragged = ["body.cnf", "room.cnf", "face.cnf"];
+  check(run.status === 0 && sameBytes(await it.download(), tavu(examplesDir, ["/O", "/S100", ...dragged]).out),
     "the options give what /O /S100 gives on the command line");
-  await page.$eval("#first", (e) => { e.value = "40000"; });
-  run = await runMerge();
-  check(run.status === 2 && /^Refused/.test(await page.$eval("#outcome", (e) => e.textContent)) &&
-    (await page.$eval("#first", (e) => e.classList.contains("refused"))) && (await download()) === null,
-    "a first number of 40000 is shown as refused, with nothing to download");
-  await page.$eval("#first", (e) => { e.value = "0"; });
-  await page.click("input[name=mode][value=full]");
+  for (const typed of ["abc", "-5", "1.5", "123456", "0x10", ""]) {
+    await it.setFirst(typed);
+    const field = await page.$eval("#first", (e) => ({
+      invalid: e.getAttribute("aria-invalid"),
+      described: e.getAttribute("aria-describedby").split(" ").map((id) => document.getElementById(id).textContent).join(" "),
+    }));
+    const error = await it.text("#first-error");
+    check(field.invalid === "true" && error !== "" && field.described.includes(error) && (await it.visible("#first-error")) &&
+      (await page.$eval("#run", (b) => b.disabled)),
+    `a first number of ${JSON.stringify(typed)} is marked invalid with its reason (${error}), and Merge is off`);
+  }
+  await it.setFirst("１００");
+  check((await page.$eval("#first", (e) => e.getAttribute("aria-invalid"))) === "false" &&
+    (await it.text("#first-reading")) === "Read as 100.", "full-width digits are read as digits");
+  run = await it.runMerge();
+  check(run.status === 0 && run.args.includes("/S100") &&
+    sameBytes(await it.download(), tavu(examplesDir, ["/O", "/S100", ...dragged]).out),
+  "a first number of １００ merges as /S100");
+  await it.setFirst("0");
+  await it.mode("full");
 
-  // Refused files: an empty one, and one of 2048 lines.
-  await removeAll();
-  const empty = path.join(scratch, "empty.cnf");
-  fs.writeFileSync(empty, "");
-  await addFiles([empty]);
-  run = await runMerge();
-  check(run.status === 1 && (await shownMessages()) === "TAVU : Can't read! : empty.cnf\r\n" &&
-    (await page.$eval("#outcome", (e) => e.className)).includes("bad") && (await download()) === null,
-    "an empty file is refused with its message and nothing to download");
-  await removeAll();
-  const long = path.join(scratch, "long.cnf");
-  fs.writeFileSync(long, ";line\r\n".repeat(2048));
-  await addFiles([long]);
-  run = await runMerge();
-  check(run.status === 1 && (await shownMessages()) === "TAVU : Cnf_file is too long! : long.cnf\r\n" &&
-    (await download()) === null, "a file of 2048 lines is refused with its message and nothing to download");
+  // --- Removing, and focus after it ---
+  await page.click("#files li:nth-child(2) button[data-action=remove]");
+  check(sameList(await it.names(), ["body.cnf", "face.cnf"]) && (await it.focused()) === "Remove face.cnf",
+    "after Remove, focus lands on the next file's Remove button");
+  await page.click("#files li:nth-child(2) button[data-action=remove]");
+  check((await it.focused()) === "Remove body.cnf", "after removing the last file, focus lands on the one before it");
+  await it.addFiles([path.join(examplesDir, "room.cnf")]);
+  await page.click("#remove-all");
+  check((await it.names()).length === 0 && (await it.focused()) === "choose", "Remove all empties the list and focuses Choose files");
 
-  // A name that the command line would read as an option is a file name here.
-  await removeAll();
-  const optionLike = path.join(scratch, "-N.cnf");
-  fs.writeFileSync(optionLike, "#7 a.cel\r\n");
-  await addFiles([optionLike]);
-  run = await runMerge();
-  check(run.status === 0 && (await download()).toString() === "#0\ta.cel \r\n", "a file named -N.cnf is a file");
+  // --- Refusals, explained ---
+  const empty = write("empty.cnf", "");
+  await it.addFiles([empty]);
+  check((await it.text("#files li")).includes("Empty"), "an empty file is flagged as it is added");
+  run = await it.runMerge();
+  check(run.status === 1 && (await it.shownMessages()) === "TAVU : Can't read! : empty.cnf\r\n" &&
+    (await it.text("#alert")).includes("empty.cnf could not be read: it is empty") && (await it.download()) === null &&
+    (await it.focused()) === "outcome",
+  "an empty file is refused with its message, a plain explanation in the alert, and nothing to download");
+  await it.removeAll();
 
-  // A Japanese name goes to the core in Shift-JIS, and its messages show it as it was.
-  await removeAll();
-  const japanese = path.join(scratch, "顔のパーツ.cnf");
-  fs.writeFileSync(japanese, "#3 face.cel\r\n");
-  await addFiles([japanese]);
-  run = await runMerge();
-  check(run.status === 0 && (await shownMessages()).startsWith("TAVU : Convert ...顔のパーツ.cnf\r\n"),
-    "a Japanese file name shows in the messages as it was added");
+  const long = write("long.cnf", ";line\r\n".repeat(2048));
+  await it.addFiles([long]);
+  check((await it.text("#files li")).includes("2,048 lines") && (await it.visible("#long-box")),
+    "a file of 2048 lines is flagged at once, and Long files is offered");
+  run = await it.runMerge();
+  check(run.status === 1 && (await it.shownMessages()) === "TAVU : Cnf_file is too long! : long.cnf\r\n" &&
+    (await it.text("#outcome-why")).includes("long.cnf has 2,048 lines") && (await it.download()) === null,
+  "a file of 2048 lines is refused as too long itself, with nothing to download");
+  await page.click("#long");
+  run = await it.runMerge();
+  check(run.status === 0 && run.args.includes("/L") && sameBytes(await it.download(), tavu(scratch, ["/L", "long.cnf"]).out),
+    "with Long files ticked it converts as /L does on the command line");
+  await page.click("#long");
+  await it.removeAll();
 
-  // The worst document.
-  await removeAll();
+  const halves = [write("half1.cnf", "#0 a.cel\r\n" + ";1\r\n".repeat(1199)), write("half2.cnf", "#0 b.cel\r\n" + ";2\r\n".repeat(1199))];
+  await it.addFiles(halves);
+  run = await it.runMerge();
+  const halvesCli = tavu(scratch, ["half1.cnf", "half2.cnf"]);
+  check(run.status === 1 && (await it.shownMessages()) === (await it.decoded(halvesCli.err)) &&
+    (await it.text("#outcome-why")).includes("half2.cnf converts on its own, but together with the files before it"),
+  "a merge whose total passes 2048 lines is explained as the total, not the file");
+  await page.screenshot({ path: path.join(outDir, "screenshot-refusal.png"), fullPage: true });
+  await it.removeAll();
+
+  for (const name of examples) fs.copyFileSync(path.join(examplesDir, name), path.join(scratch, name));
+  const four = [...examples, "extra.cnf"];
+  write("extra.cnf", "#0 extra.cel\r\n");
+  await it.addFiles(four.map((name) => path.join(scratch, name)));
+  await it.setFirst("32767");
+  run = await it.runMerge();
+  check(run.status === 1 && (await it.shownMessages()) === (await it.decoded(tavu(scratch, ["/S32767", ...four]).err)) &&
+    (await it.text("#outcome-why")).includes("would pass 99999"),
+  "numbers passing 99999 are explained in plain words");
+  await it.setFirst("0");
+  await it.removeAll();
+
+  // --- Files that do not look like .cnf, and many warnings ---
+  const png = write("photo.png", Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]));
+  const cel = write("face.cel", Buffer.concat([Buffer.from("KiSS"), Buffer.alloc(60, 0x80)]));
+  const stopped = write("stops.cnf", Buffer.concat([Buffer.from("#0 a.cel\r\n\x1a"), Buffer.alloc(2000, 0x41)]));
+  await it.addFiles([cel, png, stopped]);
+  const rows = await page.$$eval("#files > li", (items) => items.map((item) => item.querySelector(".warnings")?.textContent || ""));
+  check(rows[0].includes("recognises no line") && rows[0].includes("does not end in .cnf"),
+    "a file with no line TAVU recognises, not named .cnf, is warned about: " + rows[0]);
+  check(rows[1].includes("does not end in .cnf") && rows[2].includes("Ctrl-Z") && !(await page.$eval("#run", (b) => b.disabled)),
+    "a file that stops at a Ctrl-Z is warned about, and Merge stays possible");
+  await it.removeAll();
+
+  const unknown = write("unknown.cnf", "#0 a.cel\r\n" + Array.from({ length: 1500 }, (_, i) => "x" + i + "\r\n").join(""));
+  await it.addFiles([unknown]);
+  run = await it.runMerge();
+  const groups = await page.$$eval("#messages details.group", (all) => all.map((g) => [g.open, g.querySelector("summary").textContent]));
+  const downloadTop = await page.$eval("#download", (e) => e.getBoundingClientRect().top + window.scrollY);
+  check(run.status === 0 && groups.length === 1 && !groups[0][0] && groups[0][1].startsWith("1,500 lines") && downloadTop < 2000 &&
+    (await it.shownMessages()) === (await it.decoded(tavu(scratch, ["unknown.cnf"]).err)),
+  "1,500 warnings fold into a count that opens into the list, and the download stays in sight");
+  await it.removeAll();
+
+  // --- Names two files share ---
+  const hat = write("hat.cnf", "; a hat for the face\r\n%hat.kcf\r\n#0 hat.cel\r\n#1 Head.cel ; the head under it\r\n");
+  await it.addFiles([path.join(examplesDir, "face.cnf"), hat]);
+  run = await it.runMerge();
+  const hatCli = tavu(scratch, ["face.cnf", "hat.cnf"]);
+  check(run.status === 0 && (await it.visible("#shared-box")) &&
+    sameList(await page.$$eval("#shared li", (items) => items.map((i) => i.textContent)), ["Head.cel: hat.cnf (line 3) and face.cnf"]) &&
+    (await it.shownMessages()) === (await it.decoded(hatCli.err)) && sameBytes(await it.download(), hatCli.out),
+  "a name two files share is listed apart, in plain words, and the messages are the command line's");
+  await it.removeAll();
+
+  // --- Names that look alike, or are the same ---
+  // With them a name that the command line would read as an option.
+  const alike = ["café.cnf", "cafè.cnf", "한글.cnf", "😀.cnf", "ハ\u3099.cnf", "ハ\u309a.cnf", "-N.cnf"];
+  const alikeDir = path.join(scratch, "alike");
+  alike.forEach((name, i) => write(path.join("alike", name), `#${i} cell${i}.cel\r\n;file ${i}\r\n`));
+  await it.addFiles(alike.map((name) => path.join(alikeDir, name)));
+  run = await it.runMerge();
+  const alikeCli = tavu(alikeDir, ["--", ...alike]);
+  const shownAlike = await it.shownMessages();
+  check(sameList(await it.names(), alike) && sameList(await page.$$eval("#numbers tbody td:first-child", (c) => c.map((e) => e.textContent)), alike),
+    "names that look alike are listed and numbered as they were given");
+  check(run.status === 0 && sameBytes(await it.download(), alikeCli.out) && shownAlike === alikeCli.err.toString("utf8"),
+    "files whose names look alike are each merged once, as the command line does, and named as given in the messages");
+  await it.removeAll();
+
+  const same = [write("one/same.cnf", "#0 first.cel\r\n"), write("two/same.cnf", "#0 second.cel\r\n")];
+  await it.addFiles([same[0]]);
+  await it.addFiles([same[1]]);
+  run = await it.runMerge();
+  check(sameList(await it.names(), ["same.cnf", "same.cnf (2)"]) &&
+    sameList(await page.$$eval("#numbers tbody td:first-child", (c) => c.map((e) => e.textContent)), ["same.cnf", "same.cnf (2)"]) &&
+    (await it.shownMessages()).includes("TAVU : Convert ...same.cnf (2)\r\n"),
+  "the same name twice is kept twice, told apart in the list, the numbers and the messages");
+  check(run.status === 0 && sameBytes(await it.download(), tavu(scratch, ["one/same.cnf", "two/same.cnf"]).out),
+    "two files of the same name merge as both files do on the command line");
+  await it.removeAll();
+
+  // --- Changes during a run ---
   spawnSync(generator.endsWith(".js") ? process.execPath : generator,
     generator.endsWith(".js") ? [generator, scratch, "1"] : [scratch, "1"], { stdio: "inherit" });
   const worst = path.join(scratch, "worst.cnf");
-  await addFiles([worst]);
-  run = await runMerge();
-  const worstOut = await download();
+  const lookStarted = Date.now();
+  await it.addFiles([worst]);
+  const lookMs = Date.now() - lookStarted;
+  run = await it.runMerge();
+  const worstOut = await it.download();
   check(run.status === 0 && sameBytes(worstOut, tavu(scratch, ["worst.cnf"]).out),
     "the worst document converts byte for byte as on the command line");
-  console.log(`worst document (${fs.statSync(worst).size} bytes): ${run.ms.toFixed(0)} ms in the core, ` +
-    `${run.wall} ms from the click to the result`);
+  console.log(`worst document (${fs.statSync(worst).size} bytes): lines counted ${lookMs} ms after it was chosen; ` +
+    `${run.ms.toFixed(0)} ms in the core, ${run.wall} ms from the click to the result`);
+
+  const during = await page.evaluate(() => {
+    delete document.body.dataset.lastRun;
+    const button = document.getElementById("run");
+    button.focus();
+    button.click();
+    return [document.activeElement.id, button.getAttribute("aria-disabled"), document.getElementById("status").textContent];
+  });
+  await page.waitForFunction(() => document.body.dataset.lastRun);
+  check(sameList(during, ["run", "true", "Working…"]) && (await it.focused()) === "outcome",
+    "while a merge works, Merge keeps the focus and says it cannot be pressed, and the status says Working…; " +
+    "then focus moves to the outcome");
+
+  // The page keeps answering while the core works: the longest gap between timer ticks.
+  const stall = await page.evaluate(() => new Promise((resolve) => {
+    delete document.body.dataset.lastRun;
+    let last = performance.now();
+    let longest = 0;
+    const tick = setInterval(() => {
+      const now = performance.now();
+      longest = Math.max(longest, now - last);
+      last = now;
+      if (document.body.dataset.lastRun) {
+        clearInterval(tick);
+        resolve(longest);
+      }
+    }, 10);
+    document.getElementById("run").click();
+  }));
+  console.log(`longest pause of the page during that merge: ${stall.toFixed(0)} ms`);
+
+  const settle = Math.max(1000, 3 * run.wall);
+  // The click and the change in one go, so that the change surely comes while the run works.
+  await page.evaluate(() => {
+    delete document.body.dataset.lastRun;
+    document.getElementById("run").click();
+    document.querySelector("input[name=mode][value=none]").click();
+  });
+  await new Promise((resolve) => setTimeout(resolve, settle));
+  check(!(await page.evaluate(() => document.body.dataset.lastRun)) && !(await it.visible("#download")) &&
+    !(await it.visible("#outcome")) && (await it.text("#status")).includes("stopped"),
+  "a change of mode during a merge stops it, and its result is never shown");
+  run = await it.runMerge();
+  check(run.status === 0 && run.args.includes("/N") && sameBytes(await it.download(), tavu(scratch, ["/N", "worst.cnf"]).out),
+    "merged again, the result is that of the mode on screen");
+
+  await page.evaluate((bytes) => {
+    delete document.body.dataset.lastRun;
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(bytes)], "body.cnf"));
+    document.getElementById("run").click();
+    document.body.dispatchEvent(new DragEvent("drop", { bubbles: true, cancelable: true, dataTransfer: data }));
+  }, Array.from(fs.readFileSync(path.join(examplesDir, "body.cnf"))));
+  await page.waitForFunction(() => document.querySelectorAll("#files li .name").length === 2);
+  await new Promise((resolve) => setTimeout(resolve, settle));
+  check(!(await page.evaluate(() => document.body.dataset.lastRun)) && !(await it.visible("#download")) &&
+    (await it.text("#status")).includes("stopped") && !(await page.$eval("#run", (b) => b.disabled)),
+  "a file dropped during a merge stops it; nothing of it is shown, and Merge is offered again");
+  await page.click("#long");
+  run = await it.runMerge();
+  check(run.status === 0 && (await it.text("#status")) === "Merged 2 files." &&
+    sameBytes(await it.download(), tavu(scratch, ["/N", "/L", "worst.cnf", "body.cnf"]).out),
+  "merged again, the download holds both files");
+
+  // --- Keyboard and screen reader ---
+  await page.goto(pageUrl);
+  let tabs = 0;
+  while ((await it.focused()) !== "choose" && tabs < 10) {
+    await page.keyboard.press("Tab");
+    ++tabs;
+  }
+  check((await it.focused()) === "choose", `Tab reaches Choose files (${tabs} presses)`);
+  // The chooser is caught only once the browser has been told to hand it over.
+  const choosing = page.waitForFileChooser({ timeout: 5000 });
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  await page.keyboard.press("Enter");
+  const chooser = await choosing;
+  await chooser.accept(examples.map((name) => path.join(examplesDir, name)));
+  await page.waitForFunction(() => document.querySelectorAll("#files li .name").length === 3);
+  check(chooser.isMultiple() && sameList(await it.names(), examples), "Enter on Choose files opens the chooser, and the files chosen are added");
+  await page.focus("#run");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.body.dataset.lastRun);
+  const tree = await page.accessibility.snapshot();
+  const nodes = [];
+  const walk = (node) => {
+    nodes.push(node);
+    for (const child of node.children || []) walk(child);
+  };
+  walk(tree);
+  const has = (role, name) => nodes.some((node) => node.role === role && (name === undefined || node.name === name));
+  const statusNode = nodes.find((node) => node.role === "status");
+  const statusText = [];
+  if (statusNode) (function gather(node) { if (node.name) statusText.push(node.name); (node.children || []).forEach(gather); })(statusNode);
+  check(statusNode !== undefined && statusText.join(" ").includes("Merged 3 files."),
+    "the accessibility tree holds the status line, saying " + JSON.stringify(statusText.join(" ")));
+  const controls = [["button", "Choose files…"], ["textbox", "First object number"], ["radio", "Full"],
+    ["radio", "Only object number"], ["radio", "Not change"], ["button", "Merge"], ["button", "Move room.cnf up"],
+    ["button", "Remove face.cnf"], ["button", "Remove all"], ["link", "Download merged.cnf"]];
+  const missing = controls.filter(([role, name]) => !has(role, name));
+  check(missing.length === 0, "the accessibility tree holds the labelled controls" + (missing.length ? ": missing " + JSON.stringify(missing) : ""));
+
+  // --- The language switch, remembered ---
+  await page.click("[data-language=ja]");
+  check((await page.$eval("html", (e) => e.lang)) === "ja" && (await it.text("#files-heading")).includes("ファイル") &&
+    (await it.text("#status")) === "3 ファイルを結合しました。" && (await it.shownMessages()).startsWith("TAVU : Convert ...face.cnf"),
+  "the switch turns the page's words to Japanese and leaves the command line's as they are");
+  await page.reload();
+  check((await it.text("#files-heading")).includes("ファイル"), "the language chosen is remembered");
+  await page.click("[data-language=en]");
+
+  // --- Phone width ---
+  check(await it.visible(".drop-words"), "at desktop width, dropping files is offered");
+  // A change to a phone's viewport loads the page again.
+  await page.setViewport({ width: 375, height: 800, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  await it.addFiles(examples.map((name) => path.join(examplesDir, name)));
+  await it.runMerge();
+  const small = await page.$$eval("button, .button", (all) => all
+    .filter((e) => e.getClientRects().length > 0)
+    .map((e) => [e.getAttribute("aria-label") || e.textContent, e.getBoundingClientRect()])
+    .filter(([, box]) => box.width < 44 || box.height < 44).map(([name, box]) => `${name} ${box.width}x${box.height}`));
+  check(small.length === 0, "at phone width every button is at least 44 by 44 pixels" + (small.length ? ": " + small.join(", ") : ""));
+  check(!(await it.visible(".drop-words")), "at phone width, dropping is not offered");
+  await page.screenshot({ path: path.join(outDir, "screenshot-phone.png"), fullPage: true });
+  await page.setViewport({ width: 1100, height: 1400 });
 
   // The same page from a static server on the loopback address.
   const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
@@ -224,17 +502,42 @@ try {
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   try {
     await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
-    await addFiles(examples.map((name) => path.join(examplesDir, name)));
-    run = await runMerge();
-    check(run.status === 0 && sameBytes(await download(), merged), "served over HTTP, the page merges the same");
+    await it.addFiles(examples.map((name) => path.join(examplesDir, name)));
+    run = await it.runMerge();
+    check(run.status === 0 && sameBytes(await it.download(), merged), "served over HTTP, the page merges the same");
   } finally {
     server.close();
   }
-  check(pageErrors.length === 0, "the page reports no script errors " + JSON.stringify(pageErrors));
+  check(it.errors.length === 0, "the page reports no script errors " + JSON.stringify(it.errors));
 } finally {
   await browser.close();
+}
+
+// --- A browser whose language is Japanese ---
+const japanese = await launch("profile-ja", ["--accept-lang=ja-JP,ja"]);
+try {
+  const it = await open(japanese);
+  const { page } = it;
+  check((await page.$eval("html", (e) => e.lang)) === "ja" && (await it.text("#run")) === "結合する" &&
+    (await it.text("#choose")) === "ファイルを選ぶ…", "under a Japanese browser language the page speaks Japanese");
+  await it.addFiles(["face.cnf", "body.cnf"].map((name) => path.join(examplesDir, name)));
+  await it.addFiles([write("顔のパーツ.cnf", "#3 face.cel\r\n")]);
+  const run = await it.runMerge();
+  check(run.status === 0 && (await it.text("#status")) === "3 ファイルを結合しました。" &&
+    (await it.shownMessages()).includes("TAVU : Convert ...顔のパーツ.cnf\r\n") &&
+    (await page.$eval("button[data-action=remove]", (b) => b.getAttribute("aria-label"))) === "face.cnf を外す",
+  "the Japanese page says what happened in Japanese, and shows a Japanese file name as added");
+  await page.click("#first", { clickCount: 3 });
+  await page.keyboard.sendCharacter("abc");
+  check((await it.text("#first-error")) === "数字だけを使ってください。文字、符号、空白、小数点は使えません。",
+    "the reason a first number is refused is in Japanese");
+  await page.screenshot({ path: path.join(outDir, "screenshot-ja.png"), fullPage: true });
+  check(it.errors.length === 0, "the Japanese page reports no script errors " + JSON.stringify(it.errors));
+} finally {
+  await japanese.close();
   fs.rmSync(scratch, { recursive: true, force: true });
 }
 
+console.log(`browser test: ${((Date.now() - testStarted) / 1000).toFixed(1)} s`);
 console.log(`${checks - failures} passed, ${failures} failed`);
 process.exit(failures === 0 ? 0 : 1);

@@ -1,0 +1,198 @@
+// Every word the page says, one table per language, each keyed by a name. A word that depends on
+// something is a function of it. The static words may hold markup (<code>); all others are text.
+// The core's messages are not here: the page shows them as the command line prints them.
+"use strict";
+
+var TAVU_WORDS = (function () {
+  const group = (n, language) => n.toLocaleString(language === "ja" ? "ja-JP" : "en-US");
+
+  const en = {
+    title: "TAVU — merge .cnf files",
+    language: "Language",
+    intro: "Renumbers and merges <code>.cnf</code> files. Every cell gets a consecutive object number, every " +
+      "<code>$</code> table and every object reference in event code moves with its cells, and whatever TAVU " +
+      "does not understand comes back byte for byte.",
+    private: "Your files stay on this computer: the page works without a network, and nothing you add is sent anywhere.",
+    filesHeading: "1. Files, in merge order",
+    dropHere: "Drop <code>.cnf</code> files here, or",
+    choose: "Choose files…",
+    firstReceives: "The first file receives the others. Move a file with its buttons or by dragging it.",
+    removeAll: "Remove all",
+    optionsHeading: "2. Options",
+    firstLabel: "First object number",
+    firstHint: "0 to 32767. The first file's cells are numbered from here. It is also the step between files: " +
+      "each later file starts at the next multiple of it above the numbers already given (with 0, straight after them).",
+    modeLegend: "Mode",
+    modeFull: "Full",
+    modeFullHint: "Every cell is renumbered, and each <code>#</code> line is written back tidied.",
+    modeOnly: "Only object number",
+    modeOnlyHint: "Every cell is renumbered, but of each <code>#</code> line only the number changes; the rest stays as it is.",
+    modeNone: "Not change",
+    modeNoneHint: "No number changes and the <code>#</code> lines stay exactly as they are; the files are still merged.",
+    longLabel: "Long files (no line limit)",
+    longHint: "TAVU refuses a file of 2048 lines or more, and a merge of more than 2048 lines in all. Tick this " +
+      "to lift both limits (the command line's <code>/L</code>).",
+    runHeading: "3. Merge",
+    merge: "Merge",
+    download: "Download merged.cnf",
+    sharedHeading: "Names used by more than one file",
+    sharedHint: "The merged file's folder holds one picture or palette of each name. If these are different " +
+      "pictures, rename one file and the line that names it, then merge again.",
+    numbersFile: "File",
+    numbersReceived: "Object numbers received",
+    messagesHeading: "What the command line prints",
+    preview: "Preview",
+
+    up: "↑",
+    down: "↓",
+    top: "Top",
+    remove: "Remove",
+    moveUp: (name) => "Move " + name + " up",
+    moveDown: (name) => "Move " + name + " down",
+    moveTop: (name) => "Move " + name + " to the top",
+    removeOne: (name) => "Remove " + name,
+    receives: "receives the others",
+    counting: "counting lines…",
+    lines: (n) => group(n, "en") + (n === 1 ? " line" : " lines"),
+    total: (files, lines) => files + (files === 1 ? " file, " : " files, ") + group(lines, "en") + " lines in all.",
+    size: (bytes) => bytes < 1024 ? bytes + " bytes" : bytes < 1048576 ? (bytes / 1024).toFixed(1) + " KB"
+      : (bytes / 1048576).toFixed(1) + " MB",
+    warnLong: "2048 lines or more: TAVU refuses it unless “Long files” is ticked.",
+    warnEmpty: "Empty: TAVU cannot read it.",
+    warnBlank: "Holds no line, only blank space: TAVU cannot read it.",
+    warnNoLine: "TAVU recognises no line in it: it may not be a .cnf file.",
+    warnCtrlZ: (read, size) => "It stops at a Ctrl-Z byte with most of it unread: TAVU reads only " + read +
+      " of its " + size + ". It may not be a text file.",
+    warnName: "Its name does not end in .cnf.",
+
+    firstEmpty: "Enter a number from 0 to 32767.",
+    firstDigits: "Use digits only: no letters, signs, spaces or decimal points.",
+    firstTooBig: "At most 32767.",
+    firstReading: (n) => "Read as " + n + ".",
+
+    working: "Working…",
+    merged: (n) => "Merged " + n + (n === 1 ? " file." : " files."),
+    refusedHead: "Refused: nothing was merged.",
+    gone: "The files or options changed, so the result is gone. Merge again to get a new one.",
+    stopped: "The files or options changed during the merge, so it was stopped. Merge again.",
+    downloadSize: (size) => size + ", Shift-JIS with CR LF line ends",
+    numbersNone: "none: unchanged or no cells",
+    numbersRange: (first, last) => first + " to " + last,
+    previewCut: (shown, all) => "Showing the first " + shown + " of " + all + ".",
+    sharedItem: (name, file, line, earlier) => name + ": " + file + " (line " + line + ") and " + earlier,
+    warningsUnknown: (n, file) => group(n, "en") + " lines that TAVU does not recognise in " + file +
+      " (kept as they are)",
+    warningsShared: (n, file) => group(n, "en") + " names of " + file + " that an earlier file uses too",
+    progressOf: (file) => "Progress of " + file,
+
+    whyTooLongFile: (file, lines) => file + " has " + (lines === null ? "2048 lines or more" : group(lines, "en") + " lines") +
+      ", and TAVU takes a file of at most 2047. Tick “Long files (no line limit)” and merge again, or split the file.",
+    whyTooLongTotal: (file, lines) => file + " converts on its own, but together with the files before it the " +
+      "merged file would pass 2048 lines" + (lines === null ? "" : " (" + group(lines, "en") + " in all)") +
+      ". Tick “Long files (no line limit)” and merge again, or merge fewer files.",
+    whyEmpty: (file) => file + " could not be read: it is empty.",
+    whyNotText: (file) => file + " could not be read: TAVU finds no line in it, so it is not a text file it can use.",
+    whyNumbers: (file) => "The object numbers would pass 99999 in " + file + ", and they must fit five digits. " +
+      "Lower the first object number, or merge fewer files.",
+    whyMemory: "The browser ran out of memory for this merge. Close other tabs, or merge fewer or smaller files.",
+    whyWrite: "The merged file could not be handed over.",
+    whyUsage: "TAVU refused the options.",
+    whyFailed: "TAVU could not run in this browser.",
+  };
+
+  const ja = {
+    title: "TAVU — .cnf ファイルの結合",
+    language: "表示言語",
+    intro: "<code>.cnf</code> ファイルの番号を振り直して結合します。セルには続き番号のオブジェクト番号が付き、" +
+      "<code>$</code> の表やイベントコードの中のオブジェクト参照もセルと一緒に移ります。TAVU が解釈しない部分は" +
+      "1 バイトも変えずに残します。",
+    private: "ファイルはこのパソコンから出ません。このページはネットワークなしで動き、追加したものはどこにも送られません。",
+    filesHeading: "1. ファイル（結合する順）",
+    dropHere: "<code>.cnf</code> ファイルをここにドロップするか、",
+    choose: "ファイルを選ぶ…",
+    firstReceives: "先頭のファイルに残りのファイルが結合されます。順番はボタンかドラッグで変えられます。",
+    removeAll: "すべて外す",
+    optionsHeading: "2. オプション",
+    firstLabel: "最初のオブジェクト番号",
+    firstHint: "0 から 32767 まで。先頭のファイルのセルはこの番号から振られます。この数はファイルとファイルの間隔にも" +
+      "なります。後のファイルは、それまでに振った番号より大きい、この数の次の倍数から始まります（0 のときはすぐ後から）。",
+    modeLegend: "モード",
+    modeFull: "フル",
+    modeFullHint: "すべてのセルの番号を振り直し、<code>#</code> の行を整えて書き直します。",
+    modeOnly: "オブジェクト番号のみ",
+    modeOnlyHint: "すべてのセルの番号を振り直しますが、<code>#</code> の行は番号だけを変え、残りはそのままにします。",
+    modeNone: "変更しない",
+    modeNoneHint: "番号は変えず、<code>#</code> の行もそのまま残します。ファイルの結合は行います。",
+    longLabel: "長いファイル（行数の制限なし）",
+    longHint: "TAVU は 2048 行以上のファイルと、合わせて 2048 行を超える結合を断ります。ここにチェックを入れると" +
+      "どちらの制限もなくなります（コマンドラインの <code>/L</code>）。",
+    runHeading: "3. 結合",
+    merge: "結合する",
+    download: "merged.cnf をダウンロード",
+    sharedHeading: "複数のファイルで使われている名前",
+    sharedHint: "結合したファイルのフォルダには、同じ名前の絵やパレットは 1 つしか置けません。別の絵であれば、" +
+      "片方のファイルとそれを指す行の名前を変えてから、もう一度結合してください。",
+    numbersFile: "ファイル",
+    numbersReceived: "振られたオブジェクト番号",
+    messagesHeading: "コマンドラインの表示",
+    preview: "プレビュー",
+
+    up: "↑",
+    down: "↓",
+    top: "先頭へ",
+    remove: "外す",
+    moveUp: (name) => name + " を 1 つ上へ",
+    moveDown: (name) => name + " を 1 つ下へ",
+    moveTop: (name) => name + " を先頭へ",
+    removeOne: (name) => name + " を外す",
+    receives: "残りを受け取る",
+    counting: "行を数えています…",
+    lines: (n) => group(n, "ja") + " 行",
+    total: (files, lines) => files + " ファイル、合わせて " + group(lines, "ja") + " 行。",
+    size: (bytes) => bytes < 1024 ? bytes + " バイト" : bytes < 1048576 ? (bytes / 1024).toFixed(1) + " KB"
+      : (bytes / 1048576).toFixed(1) + " MB",
+    warnLong: "2048 行以上あります。「長いファイル」にチェックを入れないと TAVU は断ります。",
+    warnEmpty: "空のファイルです。TAVU は読めません。",
+    warnBlank: "空白だけで行がありません。TAVU は読めません。",
+    warnNoLine: "TAVU が解釈できる行が 1 つもありません。.cnf ファイルではないかもしれません。",
+    warnCtrlZ: (read, size) => "Ctrl-Z のバイトで止まり、大部分が読まれません（" + size + " のうち " + read +
+      " だけ読みます）。テキストファイルではないかもしれません。",
+    warnName: "名前が .cnf で終わっていません。",
+
+    firstEmpty: "0 から 32767 までの数を入力してください。",
+    firstDigits: "数字だけを使ってください。文字、符号、空白、小数点は使えません。",
+    firstTooBig: "32767 までです。",
+    firstReading: (n) => n + " として読みます。",
+
+    working: "処理中…",
+    merged: (n) => n + " ファイルを結合しました。",
+    refusedHead: "断られました。何も結合されていません。",
+    gone: "ファイルかオプションが変わったので、結果は消えました。もう一度結合してください。",
+    stopped: "結合の途中でファイルかオプションが変わったので、止めました。もう一度結合してください。",
+    downloadSize: (size) => size + "、Shift-JIS、改行 CR LF",
+    numbersNone: "なし（変更なし、またはセルなし）",
+    numbersRange: (first, last) => first + " 〜 " + last,
+    previewCut: (shown, all) => all + " のうち先頭の " + shown + " を表示しています。",
+    sharedItem: (name, file, line, earlier) => name + "：" + file + "（行番号 " + line + "）と " + earlier,
+    warningsUnknown: (n, file) => file + " の中の TAVU が解釈しない行 " + group(n, "ja") + " 行（そのまま残ります）",
+    warningsShared: (n, file) => file + " の名前のうち、前のファイルでも使われているもの " + group(n, "ja") + " 個",
+    progressOf: (file) => file + " の進み具合",
+
+    whyTooLongFile: (file, lines) => file + " は " + (lines === null ? "2048 行以上" : group(lines, "ja") + " 行") +
+      "あり、TAVU が扱えるのは 2047 行までです。「長いファイル（行数の制限なし）」にチェックを入れてもう一度結合するか、" +
+      "ファイルを分けてください。",
+    whyTooLongTotal: (file, lines) => file + " は単独なら変換できますが、前のファイルと合わせると結合したファイルが " +
+      "2048 行を超えます" + (lines === null ? "" : "（合わせて " + group(lines, "ja") + " 行）") +
+      "。「長いファイル（行数の制限なし）」にチェックを入れてもう一度結合するか、結合するファイルを減らしてください。",
+    whyEmpty: (file) => file + " を読めませんでした。空のファイルです。",
+    whyNotText: (file) => file + " を読めませんでした。行が 1 つも見つからないので、TAVU が使えるテキストファイルではありません。",
+    whyNumbers: (file) => file + " でオブジェクト番号が 99999 を超えてしまいます。番号は 5 桁までです。" +
+      "最初のオブジェクト番号を小さくするか、結合するファイルを減らしてください。",
+    whyMemory: "この結合にはブラウザのメモリが足りませんでした。ほかのタブを閉じるか、ファイルを減らすか小さくしてください。",
+    whyWrite: "結合したファイルを渡せませんでした。",
+    whyUsage: "TAVU がオプションを受け付けませんでした。",
+    whyFailed: "このブラウザでは TAVU を動かせませんでした。",
+  };
+
+  return { en, ja };
+})();
