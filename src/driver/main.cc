@@ -1,16 +1,25 @@
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "driver/console.h"
 #include "driver/run.h"
+#include "records/scan.h"
 
 int main(int argc, char** argv) {
   tavu::useBinaryStandardStreams();
-  tavu::DescriptorBuffer outBuffer(tavu::kStandardOutput, 1 << 16);
+  // Standard error holds no buffer, so it can still tell that memory ran out before the run,
+  // while the output buffer and the arguments are made.
   tavu::DescriptorBuffer errBuffer(tavu::kStandardError, 0);
-  std::ostream out(&outBuffer);
   std::ostream err(&errBuffer);
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return tavu::run(args, tavu::openFile, out, err);
+  try {
+    tavu::DescriptorBuffer outBuffer(tavu::kStandardOutput, 1 << 16);
+    std::ostream out(&outBuffer);
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return tavu::run(args, tavu::openFile, out, err);
+  } catch (const std::bad_alloc&) {
+    err << "Abnormal program termination" << tavu::kEndOfLine << std::flush;
+    return tavu::kOutOfMemory;
+  }
 }

@@ -141,10 +141,12 @@ void DSET::appendEntries(std::int64_t key, const PackedPair* entries, const Pres
   pairCount_ += used;
 }
 
-// Drops the slots behind the last pair.
+// Drops the slots behind the last pair and, when no pair is left, the keys in front of the
+// slots too: write gives every key from 0 up to the last slot an entry.
 void DSET::trimDense() {
   slots_.resize(keysThroughLastPair(present_));
   present_.resize(presenceWords(slots_.size()));
+  if (slots_.empty()) base_ = 0;
 }
 
 void DSET::makeSparse() {
@@ -283,6 +285,8 @@ void DSET::replaceByKey(std::int32_t base, std::span<const PackedPair> byKey,
   pairCount_ = used;
   slots_.assign(byKey.begin(), byKey.begin() + static_cast<std::ptrdiff_t>(span));
   present_.assign(mine.begin(), mine.begin() + static_cast<std::ptrdiff_t>(presenceWords(span)));
+  // A renumbering can leave no pair at all, and then no key from base on to write either.
+  trimDense();
 }
 
 void DSET::write(std::ostream& out) const {
@@ -329,6 +333,7 @@ void DSET::write(std::ostream& out) const {
   };
 
   if (dense_) {
+    assert(slots_.empty() ? base_ == 0 : isPresent(present_.data(), slots_.size() - 1));
     entries(static_cast<std::size_t>(base_), [&](std::size_t) { entry(false, 0); });
     entries(slots_.size(), [&](std::size_t i) { entry(isPresent(present_.data(), i), slots_[i]); });
   } else if (!sparse_.empty()) {

@@ -61,8 +61,9 @@ class DSET {
   void trimDense();
 
   // The pairs are held in whichever of two forms is smaller. Dense: a slot and a presence bit
-  // for every key from base_ on, the last slot in use; it is taken while at least half the
-  // slots are in use. Sparse: the pairs alone, in increasing key order.
+  // for every key from base_ on, the last slot in use, and no slot and base_ 0 when there is no
+  // pair; it is taken while at least half the slots are in use. Sparse: the pairs alone, in
+  // increasing key order. Either way the entries written end at the last pair.
   bool dense_ = true;
   std::int32_t base_ = 0;
   std::vector<PackedPair> slots_;

@@ -76,6 +76,8 @@ TEST(Renumber, EventCodeFollowsItsObjects) {
       {cells + ";@press(#3) unmap(#5) map(\"x#5.cel\") move(#7,1,0) ; object #3\n", full,
        cellsWritten + ";@press(#0) unmap(#1) map(\"x#5.cel\") move(#7,1,0) ; object #3\r\n"},
       {cells + "  ;@  altmap(#005)altmap(#3)#x\n", full, cellsWritten + ";@  altmap(#1)altmap(#0)#x\r\n"},
+      // A ";" inside a string ends nothing.
+      {"#5 a.cel\n;@print(\";\") press(#5)\n", full, "#0\ta.cel \r\n;@print(\";\") press(#0)\r\n"},
       {"#4 a.cel\n;@ map(#4)\n", onlyNumber, "#0 a.cel\r\n;@ map(#0)\r\n"},
       {"#4 a.cel\n;@ map(#4)\n", notChange, "#4 a.cel\r\n;@ map(#4)\r\n"},
       {"#4 a.cel\n; map(#4)\n;;@ map(#4)\n", full, "#0\ta.cel \r\n; map(#4)\r\n;;@ map(#4)\r\n"},

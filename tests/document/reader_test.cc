@@ -49,6 +49,10 @@ TEST(Reading, LogicalLines) {
       {";a\n 5,6\n", ";a\r\n5,6\r\n"},
       {"$0 1,2\r\n\r 3,4\r\n", "$0 1,2 3,4\r\n"},
       {"$0 1,2\n \t 5,6\n \n", "$0 1,2 5,6\r\n"},
+      // Behind text the table leaves over, the joint shows: the leading white space of a
+      // continuation line becomes one space, and a line of only white space adds nothing.
+      {"$0 1,1 x\n  2,2\n", "$0 1,1x 2,2\r\n"},
+      {"$0 1,1 x\n   \n", "$0 1,1x\r\n"},
   };
   for (const auto& [bytes, expected] : cases) {
     const Loaded loaded = read(bytes);

@@ -120,23 +120,64 @@ TEST(BadInput, EachGivesItsExactOutcome) {
 #endif
 #endif
 
-TEST(BadInput, OutOfMemoryEndsWithItsMessageAndNothingWritten) {
+// Why a child's address space cannot be limited here, or nothing when it can.
+constexpr const char* kNoAddressSpaceLimit =
 #if defined(TAVU_UNDER_ADDRESS_SANITIZER)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+    "the address sanitizer reserves more address space than the limit allows";
 #elif defined(_WIN32)
-  GTEST_SKIP() << "address-space limits are set with setrlimit, which Windows lacks";
+    "address-space limits are set with setrlimit, which Windows lacks";
 #elif defined(__EMSCRIPTEN__)
-  GTEST_SKIP() << "a WebAssembly program's memory is not limited from outside";
+    "a WebAssembly program's memory is not limited from outside";
 #else
+    nullptr;
+#endif
+
+ProcessResult underLimit(const ScratchDir& dir, std::size_t bytes) {
+  test::ProcessOptions options;
+  options.addressSpaceLimit = bytes;
+  return runProcess(TAVU_EXECUTABLE, {"in.cnf"}, dir.path(), options);
+}
+
+TEST(BadInput, OutOfMemoryEndsWithItsMessageAndNothingWritten) {
+  if (kNoAddressSpaceLimit != nullptr) GTEST_SKIP() << kNoAddressSpaceLimit;
   ScratchDir dir;
   dir.write("in.cnf", "#1 a.cel\n;" + std::string(60 * 1024 * 1024, 'x') + "\n");
-  test::ProcessOptions options;
-  options.addressSpaceLimit = 96 * 1024 * 1024;
-  const ProcessResult result = runProcess(TAVU_EXECUTABLE, {"in.cnf"}, dir.path(), options);
+  const ProcessResult result = underLimit(dir, 96 * 1024 * 1024);
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "Abnormal program termination\r\n");
-#endif
+}
+
+// Memory that runs out once the lines above a table are waiting in the output buffer: none of
+// them may reach standard output. The least limit under which the run succeeds is found by
+// halving; a little below it only the last memory the run takes is missing, and that is taken
+// in writing, when the first table is formatted.
+TEST(BadInput, OutOfMemoryWhileWritingWritesNothing) {
+  if (kNoAddressSpaceLimit != nullptr) GTEST_SKIP() << kNoAddressSpaceLimit;
+  ScratchDir dir;
+  dir.write("in.cnf", "#5 a.cel\n;x\n$0 * * * * * 1,1\n");
+  const std::string written = "#0\ta.cel \r\n;x\r\n$0 1,1\r\n";
+  constexpr std::size_t kPage = 4096;
+  std::size_t fails = 0;
+  std::size_t succeeds = std::size_t{1} << 30;
+  const ProcessResult roomy = underLimit(dir, succeeds);
+  ASSERT_EQ(roomy.status, 0);
+  ASSERT_EQ(roomy.out, written);
+  while (succeeds - fails > kPage) {
+    const std::size_t limit = (fails + succeeds) / 2 / kPage * kPage;
+    const ProcessResult result = underLimit(dir, limit);
+    if (result.status == 0 && result.out == written) {
+      succeeds = limit;
+    } else {
+      fails = limit;
+    }
+  }
+  const std::size_t limit = succeeds - 4 * kPage;
+  const ProcessResult result = underLimit(dir, limit);
+  EXPECT_EQ(result.status, 3) << "under a limit of " << limit << " bytes";
+  EXPECT_EQ(result.out, "");
+  // The whole conversion came first, so memory ran out in writing.
+  EXPECT_EQ(result.err, "TAVU : Convert ...in.cnf\r\n" + kBar + "Abnormal program termination\r\n");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // standard error and the exit status exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/expected.h"
 #include "support/process.h"
 
@@ -181,6 +183,23 @@ TEST(EndToEnd, MultiFileRunsRenumberIntoBlocksAndMerge) {
       result.out,
       "%a.kcf\r\n%b.kcf\r\n(100,90)\r\n#0\ta.cel \r\n#1\tb.cel\t*1 \r\n#2\tc.cel\t*1 \r\n$0 1,1 2,2 3,3\r\n");
   EXPECT_EQ(result.err, "TAVU : Convert ...a.cnf\r\n" + kBar + "TAVU : Convert ...b.cnf\r\n" + kBar);
+}
+
+// Standard output is handed on in blocks of 64 KiB. What follows a block filled exactly, or one
+// byte short of it or over it, comes out too.
+TEST(EndToEnd, OutputAroundAFullBlockComesOutWhole) {
+  for (const std::size_t fill : {65535u, 65536u, 65537u}) {
+    ScratchDir dir;
+    const std::string comment = ";" + std::string(fill - 3, 'x');
+    dir.write("a.cnf", comment + "\n#0 a.cel\n");
+    const ProcessResult result = tavu(dir, {"a.cnf"});
+    const std::string expected = comment + "\r\n#0\ta.cel \r\n";
+    ASSERT_EQ(expected.find('#'), fill);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out == expected)
+        << "a block filled to " << fill << ": " << result.out.size() << " bytes, ending in "
+        << result.out.substr(result.out.size() - std::min<std::size_t>(20, result.out.size()));
+  }
 }
 
 TEST(EndToEnd, DirectoryNamedAsAFileCannotBeRead) {

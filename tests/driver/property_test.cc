@@ -1,10 +1,12 @@
-// Properties over generated documents: renumbering is stable, and a file run through tavu
-// comes back unchanged when its output is run through again.
+// Properties over generated documents: renumbering is stable, and what tavu writes for a file,
+// or for a merge of files, comes back unchanged when it is run through again.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "convert/renumber.h"
 #include "driver/run.h"
@@ -13,22 +15,39 @@
 namespace tavu {
 namespace {
 
+// What a generated document is drawn from. Wide documents spread cells and pairs over a large
+// range. Narrow ones hold a few cells with small numbers and short tables whose pairs sit at
+// small keys, where the new numbers land: renumbering then moves pairs onto keys that held
+// others, or leaves a table with no pair at all.
+struct Shape {
+  int rounds;             // documents drawn of this shape for each property
+  unsigned lines;         // at most this many lines
+  unsigned cellNumbers;   // cells are numbered below this
+  unsigned entries;       // a table has fewer entries than this
+  unsigned starOneIn;     // one entry in this many is "*"
+  unsigned pairKeys;      // entries at this key and above are "*"
+  unsigned firstNumbers;  // the first object number is below this
+};
+
+constexpr Shape kWide{200, 60, 200, 120, 4, 120, 1000};
+constexpr Shape kNarrow{1000, 8, 8, 8, 2, 4, 4};
+
 // A document of every line kind with numbers in 0..32767, odd spacing, Shift-JIS bytes,
 // continuation lines and lines that name no kind.
-std::string generatedDocument(std::mt19937& random) {
-  const auto number = [&](int bound) { return std::to_string(random() % static_cast<unsigned>(bound)); };
+std::string generatedDocument(std::mt19937& random, const Shape& shape) {
+  const auto number = [&](unsigned bound) { return std::to_string(random() % bound); };
   const auto space = [&] {
     static const char* const spaces[] = {" ", "\t", "  ", "\x81\x40", " \t"};
     return std::string(spaces[random() % 5]);
   };
   std::string out;
-  const int lines = 1 + static_cast<int>(random() % 60);
-  for (int i = 0; i < lines; ++i) {
+  const unsigned lines = 1 + random() % shape.lines;
+  for (unsigned i = 0; i < lines; ++i) {
     switch (random() % 9) {
       case 0:
       case 1:
       case 2: {
-        out += "#" + number(200);
+        out += "#" + number(shape.cellNumbers);
         if (random() % 3 == 0) out += "." + number(32768);
         out += space() + "c" + number(99) + ".cel";
         if (random() % 2 == 0) out += space() + "*" + number(32768);
@@ -37,9 +56,9 @@ std::string generatedDocument(std::mt19937& random) {
       }
       case 3: {
         out += "$" + number(32768);
-        const int entries = static_cast<int>(random() % 120);
-        for (int e = 0; e < entries; ++e) {
-          out += random() % 4 == 0
+        const unsigned entries = random() % shape.entries;
+        for (unsigned e = 0; e < entries; ++e) {
+          out += e >= shape.pairKeys || random() % shape.starOneIn == 0
                      ? " *"
                      : " " + std::string(random() % 5 == 0 ? "-" : "") + number(32768) + "," + number(32768);
           if (random() % 40 == 0) out += "\r\n ";
@@ -67,34 +86,59 @@ std::string generatedDocument(std::mt19937& random) {
   return out;
 }
 
-std::string runOnce(const std::string& bytes) {
-  const FileSource source = [&](const std::string&) -> std::optional<ByteReader> { return readerOf(bytes); };
+// What tavu writes for the files, named 0.cnf, 1.cnf, ... on its command line behind option.
+std::string runOnce(const std::string& option, const std::vector<std::string>& files) {
+  std::map<std::string, std::string> named;
+  std::vector<std::string> args = {option};
+  for (const std::string& bytes : files) {
+    args.push_back(std::to_string(named.size()) + ".cnf");
+    named[args.back()] = bytes;
+  }
+  const FileSource source = [&](const std::string& name) -> std::optional<ByteReader> {
+    return readerOf(named.at(name));
+  };
   std::ostringstream out, err;
-  EXPECT_EQ(run({"in.cnf"}, source, out, err), kWritten);
+  EXPECT_EQ(run(args, source, out, err), kWritten) << err.str();
   return out.str();
 }
 
 TEST(Properties, RenumberingARenumberedDocumentAgainChangesNothing) {
   std::mt19937 random(4242);
-  for (int round = 0; round < 200; ++round) {
-    const std::string bytes = generatedDocument(random);
-    const std::int32_t first = static_cast<std::int32_t>(random() % 1000);
-    CNF document = test::documentFrom(bytes);
-    std::ostringstream bar;
-    ProgressBar progress(bar);
-    ASSERT_TRUE(renumber(document, first, progress));
-    const std::string once = test::written(document);
-    ASSERT_TRUE(renumber(document, first, progress));
-    ASSERT_EQ(test::written(document), once) << bytes;
+  for (const Shape& shape : {kWide, kNarrow}) {
+    for (int round = 0; round < shape.rounds; ++round) {
+      const std::string bytes = generatedDocument(random, shape);
+      const auto first = static_cast<std::int32_t>(random() % shape.firstNumbers);
+      CNF document = test::documentFrom(bytes);
+      std::ostringstream bar;
+      ProgressBar progress(bar);
+      ASSERT_TRUE(renumber(document, first, progress));
+      const std::string once = test::written(document);
+      ASSERT_TRUE(renumber(document, first, progress));
+      ASSERT_EQ(test::written(document), once) << "from " << first << ":\n" << bytes;
+    }
   }
 }
 
 TEST(Properties, OutputRunThroughAgainComesBackTheSame) {
   std::mt19937 random(777);
-  for (int round = 0; round < 200; ++round) {
-    const std::string bytes = generatedDocument(random);
-    const std::string once = runOnce(bytes);
-    ASSERT_EQ(runOnce(once), once) << bytes;
+  for (const Shape& shape : {kWide, kNarrow}) {
+    for (int round = 0; round < shape.rounds; ++round) {
+      // One file from a first number, or a merge from 0 of files that each hold a cell, whose
+      // numbers then follow on without a gap: either way the output's cells carry the numbers
+      // that running it again gives them.
+      const unsigned fileCount = 1 + random() % 3;
+      std::vector<std::string> files;
+      std::string shown;
+      for (unsigned i = 0; i < fileCount; ++i) {
+        files.push_back(
+            (fileCount > 1 ? "#" + std::to_string(random() % shape.cellNumbers) + " m.cel\n" : "") +
+            generatedDocument(random, shape));
+        shown += "-- " + std::to_string(i) + ".cnf\n" + files.back();
+      }
+      const std::string option = "/S" + std::to_string(fileCount == 1 ? random() % shape.firstNumbers : 0);
+      const std::string once = runOnce(option, files);
+      ASSERT_EQ(runOnce(option, {once}), once) << option << "\n" << shown;
+    }
   }
 }
 

@@ -83,6 +83,26 @@ TEST(Run, ReceivingPairsWinInAMergeAndZeroZeroIsOne) {
   EXPECT_EQ(result.out, "$0 0,0 6,6 1,1 0,0\r\n");
 }
 
+// New numbers that land on all of a table's pairs, while the cells they go to bring none, leave
+// it without a pair: its entries end where its pairs do, at once.
+TEST(Run, TableEmptiedByRenumberingWritesNoEntry) {
+  const std::string sevenHigh = "#99990 a\n#99991 b\n#99992 c\n#99993 d\n#99994 e\n#99995 f\n#99996 g\n";
+  const std::string sevenLow = "#1\ta \r\n#2\tb \r\n#3\tc \r\n#4\td \r\n#5\te \r\n#6\tf \r\n#7\tg \r\n";
+  const std::pair<RunResult, std::string> cases[] = {
+      {runWith({"/S10", "a.cnf"}, {{"a.cnf", "#5 a.cel\n$0 * * * * * * * * * * 1,1\n"}}),
+       "#10\ta.cel \r\n$0\r\n"},
+      {runWith({"a.cnf", "b.cnf"}, {{"a.cnf", "#0 z\n"}, {"b.cnf", sevenHigh + "$9 * 3,628 * 130,0\n"}}),
+       "#0\tz \r\n" + sevenLow + "$9\r\n"},
+      // The receiving table emptied, and no added table to merge into.
+      {runWith({"/S2", "a.cnf", "b.cnf"}, {{"a.cnf", "#0 z\n$1 * * 5,5\n"}, {"b.cnf", "#0 y\n"}}),
+       "#2\tz \r\n#4\ty \r\n$1\r\n"},
+  };
+  for (const auto& [result, expected] : cases) {
+    EXPECT_EQ(result.status, kWritten) << expected;
+    EXPECT_EQ(result.out, expected);
+  }
+}
+
 TEST(Run, FirstNumberStepsInBlocksOfTheOption) {
   const RunResult result =
       runWith({"/S100", "a", "b", "c"}, {{"a", cells(5)}, {"b", cells(150)}, {"c", cells(10)}});

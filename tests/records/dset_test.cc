@@ -206,8 +206,9 @@ TEST(SetTable, ReplacementsKeepEveryPairHoweverFarApartTheKeys) {
   for (const auto& pairs : cases) {
     DSET replaced = tableOf("$7 1,1 2,2");
     replaced.replacePairs(pairs);
-    // The same pairs by key from a base below the first key, with holes.
-    const std::int32_t base = pairs.empty() ? 0 : std::max(0, pairs.front().key - 1);
+    // The same pairs by key from a base below the first key, with holes; with no pair, from a
+    // base above 0, as renumbering from a first number above 0 can leave a table.
+    const std::int32_t base = pairs.empty() ? 4 : std::max(0, pairs.front().key - 1);
     std::vector<PackedPair> byKey;
     for (const SetPair& pair : pairs) {
       byKey.resize(static_cast<std::size_t>(pair.key - base) + 1, packPair(9, 9));
