@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 #include <streambuf>
+#include <vector>
 
 #include "convert/merge.h"
 #include "convert/progress.h"
@@ -86,6 +87,21 @@ void merge(benchmark::State& state, std::string (*input)(std::int64_t)) {
   state.SetComplexityN(state.range(0));
 }
 
+// n files of 1,000 lines merged one after another into the first, as a run of n files merges
+// them: with /L nothing bounds n but memory.
+void mergeFiles(benchmark::State& state) {
+  const std::string bytes = tavu::bench::longFileInput(7, 1000, 99, 1);
+  const auto files = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<CNF> documents;
+    for (std::size_t i = 0; i < files; ++i) documents.push_back(load(bytes));
+    state.ResumeTiming();
+    for (std::size_t i = 1; i < files; ++i) benchmark::DoNotOptimize(tavu::merge(documents[0], documents[i]));
+  }
+  state.SetComplexityN(state.range(0));
+}
+
 void write(benchmark::State& state, std::string (*input)(std::int64_t)) {
   const CNF document = load(input(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(document.write(nullStream));
@@ -118,6 +134,13 @@ BENCHMARK_CAPTURE(renumber, longLines, longLinesInput)->Apply(longLines);
 BENCHMARK_CAPTURE(merge, lines, linesInput)->Apply(lines);
 BENCHMARK_CAPTURE(merge, pairs, pairsInput)->Apply(pairs);
 BENCHMARK_CAPTURE(merge, longLines, longLinesInput)->Apply(longLines);
+BENCHMARK(mergeFiles)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(write, lines, linesInput)->Apply(lines);
 BENCHMARK_CAPTURE(write, pairs, pairsInput)->Apply(pairs);
 BENCHMARK_CAPTURE(write, longLines, longLinesInput)->Apply(longLines);
