@@ -128,24 +128,25 @@ class LineReader {
 };
 
 void warnUnrecognised(const CNF& document, std::ostream& warnings) {
-  warnings << lineWarningStart(document.fileName, document.lineCount() - 1);
+  std::string start;
+  appendLineWarningStart(start, document.fileName, document.lineCount() - 1);
+  warnings << start;
   writeUntilNul(warnings, document.lines.back()->text);
   warnings << kEndOfLine << std::flush;
 }
 
 }  // namespace
 
-std::string lineWarningStart(const std::string& fileName, std::int32_t line) {
-  std::string start = "TAVU : Warning ";
+void appendLineWarningStart(std::string& out, const std::string& fileName, std::int32_t line) {
+  out += "TAVU : Warning ";
   if (!fileName.empty()) {
-    start += " filename = ";
-    start += fileName;
-    start += ' ';
+    out += " filename = ";
+    out += fileName;
+    out += ' ';
   }
-  start += " line = ";
-  start += std::to_string(line);
-  start += " : ";
-  return start;
+  out += " line = ";
+  out += std::to_string(line);
+  out += " : ";
 }
 
 ReadEnd readLines(CNF& document, const ByteReader& file, std::ostream& warnings) {
