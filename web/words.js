@@ -54,7 +54,8 @@ var TAVU_WORDS = (function () {
     receives: "receives the others",
     counting: "counting lines…",
     lines: (n) => group(n, "en") + (n === 1 ? " line" : " lines"),
-    total: (files, lines) => files + (files === 1 ? " file, " : " files, ") + group(lines, "en") + " lines in all.",
+    total: (files, lines) => files + (files === 1 ? " file" : " files") + (lines === null ? ", counting lines…" :
+      "; merged, they would hold " + group(lines, "en") + (lines === 1 ? " line." : " lines.")),
     size: (bytes) => bytes < 1024 ? bytes + " bytes" : bytes < 1048576 ? (bytes / 1024).toFixed(1) + " KB"
       : (bytes / 1048576).toFixed(1) + " MB",
     warnLong: "2048 lines or more: TAVU refuses it unless “Long files” is ticked.",
@@ -80,9 +81,12 @@ var TAVU_WORDS = (function () {
     numbersRange: (first, last) => first + " to " + last,
     previewCut: (shown, all) => "Showing the first " + shown + " of " + all + ".",
     sharedItem: (name, file, line, earlier) => name + ": " + file + " (line " + line + ") and " + earlier,
-    warningsUnknown: (n, file) => group(n, "en") + " lines that TAVU does not recognise in " + file +
-      " (kept as they are)",
-    warningsShared: (n, file) => group(n, "en") + " names of " + file + " that an earlier file uses too",
+    sharedCount: (n, files) => group(n, "en") + " names, in " + files + (files === 1 ? " file" : " files"),
+    warningsUnknown: (n, files) => group(n, "en") + (n === 1 ? " line" : " lines") + " that TAVU does not recognise " +
+      (files.length === 1 ? "in " + files[0] : "in " + files.length + " files") + " (kept as they are)",
+    warningsShared: (n, files) => group(n, "en") + (n === 1 ? " name" : " names") + " that an earlier file uses too, " +
+      (files.length === 1 ? "in " + files[0] : "in " + files.length + " files"),
+    convertedFiles: (n) => group(n, "en") + " files converted, each with its progress bar",
     progressOf: (file) => "Progress of " + file,
 
     whyTooLongFile: (file, lines) => file + " has " + (lines === null ? "2048 lines or more" : group(lines, "en") + " lines") +
@@ -91,7 +95,9 @@ var TAVU_WORDS = (function () {
       "merged file would pass 2048 lines" + (lines === null ? "" : " (" + group(lines, "en") + " in all)") +
       ". Tick “Long files (no line limit)” and merge again, or merge fewer files.",
     whyEmpty: (file) => file + " could not be read: it is empty.",
-    whyNotText: (file) => file + " could not be read: TAVU finds no line in it, so it is not a text file it can use.",
+    whyBlank: (file) => file + " could not be read: it holds only blank space (spaces, tabs or line ends), no line.",
+    whyNotText: (file) => file + " could not be read: a Ctrl-Z byte ends it before any line, so it is not a text " +
+      "file TAVU can use.",
     whyNumbers: (file) => "The object numbers would pass 99999 in " + file + ", and they must fit five digits. " +
       "Lower the first object number, or merge fewer files.",
     whyMemory: "The browser ran out of memory for this merge. Close other tabs, or merge fewer or smaller files.",
@@ -148,7 +154,8 @@ var TAVU_WORDS = (function () {
     receives: "残りを受け取る",
     counting: "行を数えています…",
     lines: (n) => group(n, "ja") + " 行",
-    total: (files, lines) => files + " ファイル、合わせて " + group(lines, "ja") + " 行。",
+    total: (files, lines) => files + " ファイル" + (lines === null ? "、行を数えています…" :
+      "。結合すると " + group(lines, "ja") + " 行になります。"),
     size: (bytes) => bytes < 1024 ? bytes + " バイト" : bytes < 1048576 ? (bytes / 1024).toFixed(1) + " KB"
       : (bytes / 1048576).toFixed(1) + " MB",
     warnLong: "2048 行以上あります。「長いファイル」にチェックを入れないと TAVU は断ります。",
@@ -173,9 +180,13 @@ var TAVU_WORDS = (function () {
     numbersNone: "なし（変更なし、またはセルなし）",
     numbersRange: (first, last) => first + " 〜 " + last,
     previewCut: (shown, all) => all + " のうち先頭の " + shown + " を表示しています。",
-    sharedItem: (name, file, line, earlier) => name + "：" + file + "（行番号 " + line + "）と " + earlier,
-    warningsUnknown: (n, file) => file + " の中の TAVU が解釈しない行 " + group(n, "ja") + " 行（そのまま残ります）",
-    warningsShared: (n, file) => file + " の名前のうち、前のファイルでも使われているもの " + group(n, "ja") + " 個",
+    sharedItem: (name, file, line, earlier) => name + "：" + file + "（" + line + " 行目）と " + earlier,
+    sharedCount: (n, files) => group(n, "ja") + " 個の名前（" + files + " ファイル）",
+    warningsUnknown: (n, files) => (files.length === 1 ? files[0] + " の中" : files.length + " ファイルの中") +
+      "の TAVU が解釈しない行 " + group(n, "ja") + " 行（そのまま残ります）",
+    warningsShared: (n, files) => (files.length === 1 ? files[0] + " の名前" : files.length + " ファイルの名前") +
+      "のうち、前のファイルでも使われているもの " + group(n, "ja") + " 個",
+    convertedFiles: (n) => group(n, "ja") + " ファイルの変換（それぞれの進み具合つき）",
     progressOf: (file) => file + " の進み具合",
 
     whyTooLongFile: (file, lines) => file + " は " + (lines === null ? "2048 行以上" : group(lines, "ja") + " 行") +
@@ -185,7 +196,9 @@ var TAVU_WORDS = (function () {
       "2048 行を超えます" + (lines === null ? "" : "（合わせて " + group(lines, "ja") + " 行）") +
       "。「長いファイル（行数の制限なし）」にチェックを入れてもう一度結合するか、結合するファイルを減らしてください。",
     whyEmpty: (file) => file + " を読めませんでした。空のファイルです。",
-    whyNotText: (file) => file + " を読めませんでした。行が 1 つも見つからないので、TAVU が使えるテキストファイルではありません。",
+    whyBlank: (file) => file + " を読めませんでした。空白（スペース、タブ、改行）だけで、行がありません。",
+    whyNotText: (file) => file + " を読めませんでした。行が 1 つもないうちに Ctrl-Z のバイトで終わるので、TAVU が使える" +
+      "テキストファイルではありません。",
     whyNumbers: (file) => file + " でオブジェクト番号が 99999 を超えてしまいます。番号は 5 桁までです。" +
       "最初のオブジェクト番号を小さくするか、結合するファイルを減らしてください。",
     whyMemory: "この結合にはブラウザのメモリが足りませんでした。ほかのタブを閉じるか、ファイルを減らすか小さくしてください。",

@@ -242,15 +242,38 @@ try {
   check((await it.names()).length === 0 && (await it.focused()) === "choose", "Remove all empties the list and focuses Choose files");
 
   // --- Refusals, explained ---
-  const empty = write("empty.cnf", "");
-  await it.addFiles([empty]);
-  check((await it.text("#files li")).includes("Empty"), "an empty file is flagged as it is added");
-  run = await it.runMerge();
-  check(run.status === 1 && (await it.shownMessages()) === "TAVU : Can't read! : empty.cnf\r\n" &&
-    (await it.text("#alert")).includes("empty.cnf could not be read: it is empty") && (await it.download()) === null &&
-    (await it.focused()) === "outcome",
-  "an empty file is refused with its message, a plain explanation in the alert, and nothing to download");
-  await it.removeAll();
+  // A file that gives no line: empty, only blank space, or a Ctrl-Z before any line.
+  for (const [name, bytes, flag, why] of [
+    ["empty.cnf", "", "Empty", "empty.cnf could not be read: it is empty"],
+    ["blank.cnf", "  \r\n\t\r\n\r\n", "only blank space", "blank.cnf could not be read: it holds only blank space"],
+    ["stops.cnf", "\x1a#0 a.cel\r\n", "Ctrl-Z", "stops.cnf could not be read: a Ctrl-Z byte ends it before any line"],
+  ]) {
+    await it.addFiles([write(name, bytes)]);
+    const flagged = await it.text("#files li");
+    run = await it.runMerge();
+    check(flagged.includes(flag) && run.status === 1 && (await it.shownMessages()) === `TAVU : Can't read! : ${name}\r\n` &&
+      (await it.text("#alert")).includes(why) && (await it.download()) === null && (await it.focused()) === "outcome",
+    `${name} is flagged as it is added, then refused with its message, a plain explanation in the alert, and nothing to download`);
+    await it.removeAll();
+  }
+
+  // The count of lines the page gives is the merge's, not the sum of the files': the second file's
+  // "(", "[", "=" and "$" lines are dropped or joined. Either side of the limit, as the command line.
+  const head = (n) => `(640,480)\r\n[${n}\r\n=${n}K\r\n$0 ${n}\r\n#0 c${n}.cel\r\n`;
+  write("lines1.cnf", head(1) + ";1\r\n".repeat(1020));
+  for (const [comments, total, status] of [[1022, 2048, 0], [1023, 2049, 1]]) {
+    write("lines2.cnf", head(2) + ";2\r\n".repeat(comments));
+    await it.addFiles(["lines1.cnf", "lines2.cnf"].map((name) => path.join(scratch, name)));
+    const said = [await it.text("#files-total"), await it.visible("#long-box")];
+    run = await it.runMerge();
+    const cli = tavu(scratch, ["lines1.cnf", "lines2.cnf"]);
+    check(said[0] === `2 files; merged, they would hold ${total.toLocaleString("en-US")} lines.` && said[1] === (status === 1) &&
+      run.status === status && cli.status === status &&
+      (status === 0 || (await it.text("#outcome-why")).includes(`(${total.toLocaleString("en-US")} in all)`)),
+    `files of 1,025 and ${comments + 5} lines are said to merge into ${total} lines, Long files offered only past 2048, ` +
+    "as the command line merges or refuses them");
+    await it.removeAll();
+  }
 
   const long = write("long.cnf", ";line\r\n".repeat(2048));
   await it.addFiles([long]);
@@ -311,15 +334,41 @@ try {
   "1,500 warnings fold into a count that opens into the list, and the download stays in sight");
   await it.removeAll();
 
+  // Few warnings in each of many files fold by kind over all of them; so does the shared-name list.
+  const many = Array.from({ length: 60 }, (_, i) => write(`many/m${String(i).padStart(2, "0")}.cnf`,
+    "#0 common.cel\r\n" + Array.from({ length: 10 }, (_, j) => `x${i}_${j}\r\n`).join("")));
+  await it.addFiles(many);
+  run = await it.runMerge();
+  const manyCli = tavu(path.join(scratch, "many"), many.map((file) => path.basename(file)));
+  const folds = await page.$$eval("#messages > *", (all) => all.map((e) => (e.tagName === "DETAILS" && !e.open ?
+    e.dataset.kind + ": " + e.querySelector("summary").textContent : "unfolded " + e.tagName)));
+  const cliLines = (await it.decoded(manyCli.err)).split("\r\n").filter((line) => line.startsWith("TAVU : Warning") &&
+    !line.includes("is also in"));
+  const foldedLines = await page.$$eval("#messages details[data-kind=unknown] .line", (l) => l.map((e) => e.textContent));
+  const shownSorted = (await it.shownMessages()).split("\r\n").sort();
+  check(run.status === 0 && sameList(folds, ["unknown: 600 lines that TAVU does not recognise in 60 files (kept as they are)",
+    "convert: 60 files converted, each with its progress bar", "shared: 59 names that an earlier file uses too, in 59 files"]) &&
+    sameList(foldedLines, cliLines) && sameList(shownSorted, (await it.decoded(manyCli.err)).split("\r\n").sort()) &&
+    (await page.$eval("#shared-box details summary", (e) => e.textContent)) === "59 names, in 59 files" &&
+    !(await page.$eval("#shared-box details", (e) => e.open)),
+  "warnings of 60 files fold by kind into counts that open into their lists, and so does the shared-name list: " +
+    JSON.stringify(folds));
+  await it.removeAll();
+
+
   // --- Names two files share ---
-  const hat = write("hat.cnf", "; a hat for the face\r\n%hat.kcf\r\n#0 hat.cel\r\n#1 Head.cel ; the head under it\r\n");
+  // A blank line and a table's continuation line before the shared name: the messages' index (4)
+  // and the line an editor shows (7) differ.
+  const hat = write("hat.cnf", "; a hat for the face\r\n\r\n%hat.kcf\r\n$0 1,1\r\n 2,2\r\n#0 hat.cel\r\n" +
+    "#1 Head.cel ; the head under it\r\n");
   await it.addFiles([path.join(examplesDir, "face.cnf"), hat]);
   run = await it.runMerge();
   const hatCli = tavu(scratch, ["face.cnf", "hat.cnf"]);
   check(run.status === 0 && (await it.visible("#shared-box")) &&
-    sameList(await page.$$eval("#shared li", (items) => items.map((i) => i.textContent)), ["Head.cel: hat.cnf (line 3) and face.cnf"]) &&
+    sameList(await page.$$eval("#shared li", (items) => items.map((i) => i.textContent)), ["Head.cel: hat.cnf (line 7) and face.cnf"]) &&
+    hatCli.err.toString().includes("line = 4 : Head.cel is also in face.cnf") &&
     (await it.shownMessages()) === (await it.decoded(hatCli.err)) && sameBytes(await it.download(), hatCli.out),
-  "a name two files share is listed apart, in plain words, and the messages are the command line's");
+  "a name two files share is listed apart, in plain words at the line an editor shows, and the messages are the command line's");
   await it.removeAll();
 
   // --- Names that look alike, or are the same ---
@@ -337,16 +386,20 @@ try {
     "files whose names look alike are each merged once, as the command line does, and named as given in the messages");
   await it.removeAll();
 
-  const same = [write("one/same.cnf", "#0 first.cel\r\n"), write("two/same.cnf", "#0 second.cel\r\n")];
+  // With them a file that is really named as the second would be told apart.
+  const same = [write("one/same.cnf", "#0 first.cel\r\n"), write("two/same.cnf", "#0 second.cel\r\n"),
+    write("three/same.cnf (2)", "#0 third.cel\r\n")];
   await it.addFiles([same[0]]);
   await it.addFiles([same[1]]);
+  await it.addFiles([same[2]]);
   run = await it.runMerge();
-  check(sameList(await it.names(), ["same.cnf", "same.cnf (2)"]) &&
-    sameList(await page.$$eval("#numbers tbody td:first-child", (c) => c.map((e) => e.textContent)), ["same.cnf", "same.cnf (2)"]) &&
+  const sameLabels = ["same.cnf", "same.cnf (2)", "same.cnf (2) (2)"];
+  check(sameList(await it.names(), sameLabels) &&
+    sameList(await page.$$eval("#numbers tbody td:first-child", (c) => c.map((e) => e.textContent)), sameLabels) &&
     (await it.shownMessages()).includes("TAVU : Convert ...same.cnf (2)\r\n"),
-  "the same name twice is kept twice, told apart in the list, the numbers and the messages");
-  check(run.status === 0 && sameBytes(await it.download(), tavu(scratch, ["one/same.cnf", "two/same.cnf"]).out),
-    "two files of the same name merge as both files do on the command line");
+  "the same name twice, and a name that looks like the second, are each told apart in the list, the numbers and the messages");
+  check(run.status === 0 && sameBytes(await it.download(), tavu(scratch, ["one/same.cnf", "two/same.cnf", "three/same.cnf (2)"]).out),
+    "files of the same name merge as each file does on the command line");
   await it.removeAll();
 
   // --- Changes during a run ---
