@@ -26,6 +26,7 @@
     running: null,    // { id, files, args, started } while a run is in flight
     result: null,     // { reply, files, args } of the last run, while the inputs are unchanged
     notice: null,     // "gone" or "stopped": why there is no result any more
+    said: "",         // what the last action did, for the status line: moved, added, removed
     language: "en",
   };
   let nextId = 1;
@@ -33,6 +34,7 @@
   let looker = null;   // the worker that counts the lines of added files
   let downloadUrl = null;
   let focusAfter = null;  // { id, action }: the control to focus once the list is drawn again
+  let adding = null;      // the files added last, until each has been looked at
 
   function words() {
     return TAVU_WORDS[state.language];
@@ -114,8 +116,8 @@
     }
   }
 
-  // Every change of the inputs goes through here.
-  function changed() {
+  // Every change of the inputs goes through here; said tells what the change did.
+  function changed(said = "") {
     if (state.running) {
       runner.terminate();
       newRunner();
@@ -125,10 +127,12 @@
       state.notice = "gone";
     }
     state.result = null;
+    state.said = said;
     render();
   }
 
   async function addFiles(list) {
+    const added = [];
     for (const file of list) {
       let bytes;
       try {
@@ -138,16 +142,30 @@
       }
       const entry = { id: nextId++, name: file.name, label: labelFor(file.name), bytes, look: null };
       state.files.push(entry);
+      added.push(entry);
       looker.postMessage({ kind: "look", file: entry.id, bytes });
     }
-    changed();
+    if (added.length === 0) return;
+    adding = (adding || []).concat(added);
+    changed(words().added(added.map((file) => file.label)));
   }
 
+  // Once the files added last are all looked at, what they warn of is said too.
   function looked(event) {
     const answer = event.data;
     const file = state.files.find((held) => held.id === answer.file);
     if (!file) return;
     file.look = answer.failed ? { failed: true } : answer;
+    if (adding && adding.every((one) => one.look || !state.files.includes(one))) {
+      const warned = adding.filter((one) => state.files.includes(one) && fileWarnings(one).length > 0);
+      adding = null;
+      if (warned.length > 0) {
+        const w = words();
+        const told = warned.length > 3 ? w.warnedMany(warned.length) :
+          warned.map((one) => w.warnedFile(one.label, fileWarnings(one).join(" "))).join(" ");
+        state.said = (state.said ? state.said + " " : "") + told;
+      }
+    }
     render();
   }
 
@@ -161,21 +179,22 @@
     const [file] = state.files.splice(from, 1);
     state.files.splice(to, 0, file);
     focusAfter = { id, action };
-    changed();
+    changed(words().moved(file.label, to + 1, state.files.length));
   }
 
   function remove(id) {
     const at = place(id);
-    state.files.splice(at, 1);
+    const [file] = state.files.splice(at, 1);
     const next = state.files[Math.min(at, state.files.length - 1)];
     focusAfter = next ? { id: next.id, action: "remove" } : { id: null, action: "choose" };
-    changed();
+    changed(words().removed(file.label));
   }
 
   function removeAll() {
+    const stopping = Boolean(state.running);
     state.files = [];
     focusAfter = { id: null, action: "choose" };
-    changed();
+    changed(stopping ? words().removedAllStopped : words().removedAll);
   }
 
   // --- The run ----------------------------------------------------------------------------
@@ -260,14 +279,16 @@
     const list = $("files");
     // The list is drawn anew; a button in it that has the focus keeps it.
     const held = document.activeElement;
-    if (!focusAfter && held && list.contains(held) && held.dataset.action) {
-      focusAfter = { id: Number(held.dataset.id), action: held.dataset.action };
+    if (!focusAfter && held && list.contains(held) && held.dataset.id) {
+      focusAfter = { id: Number(held.dataset.id), action: held.dataset.action || "row" };
     }
     list.replaceChildren();
     state.files.forEach((file, index) => {
       const item = element("li");
       item.draggable = true;
       item.dataset.id = file.id;
+      // Focus rests on the row after a move that leaves none of its buttons to press safely.
+      item.tabIndex = -1;
       if (!file.look) item.dataset.counting = "";
       const head = element("div", "file-head");
       const about = element("span", "about");
@@ -279,18 +300,23 @@
       about.append(element("span", "hint", facts.join(" · ")));
       const last = state.files.length - 1;
       const controls = element("span", "controls");
+      const removing = button(w.remove, w.removeOne(file.label), "remove", file.id, false, () => remove(file.id));
       controls.append(
         button(w.up, w.moveUp(file.label), "up", file.id, index === 0, () => moveTo(file.id, index - 1, "up")),
         button(w.down, w.moveDown(file.label), "down", file.id, index === last, () => moveTo(file.id, index + 1, "down")),
         button(w.top, w.moveTop(file.label), "top", file.id, index === 0, () => moveTo(file.id, 0, "top")),
-        button(w.remove, w.removeOne(file.label), "remove", file.id, false, () => remove(file.id)));
+        removing);
       head.append(about, controls);
       item.append(head);
       const warnings = fileWarnings(file);
       if (warnings.length > 0) {
+        // Heard with the row and with its Remove button, where they help decide.
         const box = element("ul", "warnings");
+        box.id = "warnings-" + file.id;
         for (const text of warnings) box.append(element("li", "", text));
         item.append(box);
+        item.setAttribute("aria-describedby", box.id);
+        removing.setAttribute("aria-describedby", box.id);
       }
       list.append(item);
     });
@@ -301,7 +327,8 @@
   }
 
   // Puts focus where the last move or removal leaves the user: on the same button of the moved
-  // row, or the next one there is, never on the page itself.
+  // row while it can still be pressed, or else on the row itself. Never on a button that moves
+  // the file back, or removes it, when the key is pressed again; never on the page itself.
   function restoreFocus() {
     if (!focusAfter) return;
     const { id, action } = focusAfter;
@@ -310,13 +337,9 @@
       $(action).focus();
       return;
     }
-    for (const wanted of [action, "down", "up", "top", "remove"]) {
-      const target = document.querySelector(`#files button[data-id="${id}"][data-action="${wanted}"]`);
-      if (target && !target.disabled) {
-        target.focus();
-        return;
-      }
-    }
+    const target = document.querySelector(`#files button[data-id="${id}"][data-action="${action}"]`);
+    if (target && !target.disabled) target.focus();
+    else document.querySelector(`#files li[data-id="${id}"]`)?.focus();
   }
 
   function renderOptions() {
@@ -339,15 +362,26 @@
     let text = "";
     if (state.running) text = w.working;
     else if (state.result && state.result.reply.status === 0) text = w.merged(state.result.files.length);
-    else if (state.notice) text = w[state.notice];
+    else {
+      // With no file left there is nothing to merge again.
+      const notice = state.notice && state.files.length > 0 ? w[state.notice] : "";
+      text = [state.said, notice].filter(Boolean).join(" ");
+    }
     if ($("status").textContent !== text) $("status").textContent = text;
     // With an outcome on screen the status line is only heard, not shown twice.
     $("status").classList.toggle("heard", Boolean(state.result));
-    // While a run works, Merge keeps the focus it may have, and says it cannot be pressed.
+    // Merge stays a tab stop that says why it cannot be pressed: while a run works (it keeps the
+    // focus it may have), while there is no file, and while the first number is wrong.
     const run = $("run");
-    run.disabled = !canRun() && !state.running;
-    if (state.running) run.setAttribute("aria-disabled", "true");
-    else run.removeAttribute("aria-disabled");
+    const why = state.running ? "status" : state.files.length === 0 ? "run-why" : firstNumber().error ? "first-error" : null;
+    $("run-why").hidden = why !== "run-why";
+    if (why) {
+      run.setAttribute("aria-disabled", "true");
+      run.setAttribute("aria-describedby", why);
+    } else {
+      run.removeAttribute("aria-disabled");
+      run.removeAttribute("aria-describedby");
+    }
     document.body.classList.toggle("busy", Boolean(state.running));
   }
 
@@ -607,6 +641,7 @@
     for (const e of document.querySelectorAll("[data-text]")) {
       if (e.tagName !== "TITLE") e.innerHTML = w[e.dataset.text];
     }
+    for (const e of document.querySelectorAll("[data-label]")) e.setAttribute("aria-label", w[e.dataset.label]);
     for (const b of document.querySelectorAll("[data-language]")) {
       b.setAttribute("aria-pressed", String(b.dataset.language === state.language));
     }
@@ -666,7 +701,7 @@
       event.stopPropagation();
       const id = dragged;
       dragged = null;
-      moveTo(id, place(Number(item.dataset.id)), "up");
+      moveTo(id, place(Number(item.dataset.id)), "row");
     });
     list.addEventListener("dragend", () => {
       dragged = null;

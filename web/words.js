@@ -34,10 +34,13 @@ var TAVU_WORDS = (function () {
       "to lift both limits (the command line's <code>/L</code>).",
     runHeading: "3. Merge",
     merge: "Merge",
+    runWhy: "Add a file to merge first.",
+    outcomeLabel: "Result",
     download: "Download merged.cnf",
     sharedHeading: "Names used by more than one file",
     sharedHint: "The merged file's folder holds one picture or palette of each name. If these are different " +
       "pictures, rename one file and the line that names it, then merge again.",
+    numbersCaption: "The object numbers each file received",
     numbersFile: "File",
     numbersReceived: "Object numbers received",
     messagesHeading: "What the command line prints",
@@ -56,6 +59,14 @@ var TAVU_WORDS = (function () {
     lines: (n) => group(n, "en") + (n === 1 ? " line" : " lines"),
     total: (files, lines) => files + (files === 1 ? " file" : " files") + (lines === null ? ", counting lines…" :
       "; merged, they would hold " + group(lines, "en") + (lines === 1 ? " line." : " lines.")),
+    added: (names) => names.length === 1 ? "Added " + names[0] + "." : names.length <= 3 ?
+      "Added " + names.length + " files: " + names.join(", ") + "." : "Added " + names.length + " files.",
+    warnedFile: (name, warnings) => "Warning for " + name + ": " + warnings,
+    warnedMany: (n) => n + " of the files added have warnings; each is shown under its file.",
+    moved: (name, place, of) => name + " moved to place " + place + " of " + of + ".",
+    removed: (name) => name + " removed.",
+    removedAll: "All files removed.",
+    removedAllStopped: "All files removed, and the merge stopped.",
     size: (bytes) => bytes < 1024 ? bytes + " bytes" : bytes < 1048576 ? (bytes / 1024).toFixed(1) + " KB"
       : (bytes / 1048576).toFixed(1) + " MB",
     warnLong: "2048 lines or more: TAVU refuses it unless “Long files” is ticked.",
@@ -134,10 +145,13 @@ var TAVU_WORDS = (function () {
       "どちらの制限もなくなります（コマンドラインの <code>/L</code>）。",
     runHeading: "3. 結合",
     merge: "結合する",
+    runWhy: "先に結合するファイルを追加してください。",
+    outcomeLabel: "結果",
     download: "merged.cnf をダウンロード",
     sharedHeading: "複数のファイルで使われている名前",
     sharedHint: "結合したファイルのフォルダには、同じ名前の絵やパレットは 1 つしか置けません。別の絵であれば、" +
       "片方のファイルとそれを指す行の名前を変えてから、もう一度結合してください。",
+    numbersCaption: "各ファイルに振られたオブジェクト番号",
     numbersFile: "ファイル",
     numbersReceived: "振られたオブジェクト番号",
     messagesHeading: "コマンドラインの表示",
@@ -156,6 +170,14 @@ var TAVU_WORDS = (function () {
     lines: (n) => group(n, "ja") + " 行",
     total: (files, lines) => files + " ファイル" + (lines === null ? "、行を数えています…" :
       "。結合すると " + group(lines, "ja") + " 行になります。"),
+    added: (names) => names.length <= 3 ? names.length + " ファイルを追加しました：" + names.join("、") + "。" :
+      names.length + " ファイルを追加しました。",
+    warnedFile: (name, warnings) => name + " への注意：" + warnings,
+    warnedMany: (n) => "追加したファイルのうち " + n + " ファイルに注意があります。各ファイルの下に表示しています。",
+    moved: (name, place, of) => name + " を " + of + " 個中 " + place + " 番目に移しました。",
+    removed: (name) => name + " を外しました。",
+    removedAll: "すべてのファイルを外しました。",
+    removedAllStopped: "すべてのファイルを外したので、結合を止めました。",
     size: (bytes) => bytes < 1024 ? bytes + " バイト" : bytes < 1048576 ? (bytes / 1024).toFixed(1) + " KB"
       : (bytes / 1048576).toFixed(1) + " MB",
     warnLong: "2048 行以上あります。「長いファイル」にチェックを入れないと TAVU は断ります。",

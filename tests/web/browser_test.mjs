@@ -156,7 +156,8 @@ try {
   // --- The examples, merged and compared with the command line ---
   const examples = ["face.cnf", "body.cnf", "room.cnf"];
   await it.addFiles(examples.map((name) => path.join(examplesDir, name)));
-  check(sameList(await it.names(), examples), "the files are listed in the order added");
+  check(sameList(await it.names(), examples) && (await it.text("#status")) === "Added 3 files: face.cnf, body.cnf, room.cnf.",
+    "the files are listed in the order added, and the status line says which were added");
   check((await it.text("#files li:nth-child(1)")).includes(" lines"), "each file shows its line count as it is added");
   let run = await it.runMerge();
   check(run.status === 0 && (await it.text("#status")) === "Merged 3 files." && (await it.focused()) === "outcome",
@@ -184,10 +185,16 @@ try {
     "a change after a merge says the result is gone, and takes the download away");
   await page.evaluate(() => { document.getElementById("long").click(); document.getElementById("long").click(); });
   check((await it.focused()) === "Move room.cnf up", "when the list is drawn again, its focused button keeps the focus");
-  await page.click("#files li:nth-child(2) button[data-action=top]");
+  // Pressed again, the key that moved a file must not move it back: the buttons that could
+  // are left alone once the pressed one can no longer be pressed.
+  await page.focus("#files li:nth-child(2) button[data-action=top]");
+  await page.keyboard.press("Enter");
   const reordered = ["room.cnf", "face.cnf", "body.cnf"];
-  check(sameList(await it.names(), reordered) && (await it.focused()) === "Move room.cnf down",
-    "Move to top puts the file first, and focus on the next button of its row");
+  const movedTo = [await it.names(), await it.focused(), await it.text("#status")];
+  await page.keyboard.press("Enter");
+  check(sameList(movedTo[0], reordered) && movedTo[1] === "LI" && movedTo[2].startsWith("room.cnf moved to place 1 of 3.") &&
+    sameList(await it.names(), reordered),
+  "Move to top puts the file first, says so, and leaves focus on its row, where Enter again moves nothing");
   run = await it.runMerge();
   const again = await it.download();
   check(run.status === 0 && sameBytes(again, tavu(examplesDir, reordered).out) && !sameBytes(again, merged),
@@ -217,10 +224,16 @@ try {
       described: e.getAttribute("aria-describedby").split(" ").map((id) => document.getElementById(id).textContent).join(" "),
     }));
     const error = await it.text("#first-error");
+    const merge = await page.$eval("#run", (b) => [b.disabled, b.getAttribute("aria-disabled"), b.getAttribute("aria-describedby")]);
     check(field.invalid === "true" && error !== "" && field.described.includes(error) && (await it.visible("#first-error")) &&
-      (await page.$eval("#run", (b) => b.disabled)),
-    `a first number of ${JSON.stringify(typed)} is marked invalid with its reason (${error}), and Merge is off`);
+      sameList(merge, [false, "true", "first-error"]),
+    `a first number of ${JSON.stringify(typed)} is marked invalid with its reason (${error}), and Merge, still a tab ` +
+    "stop, says it cannot be pressed, and why");
   }
+  await page.evaluate(() => { delete document.body.dataset.lastRun; });
+  await page.click("#run");
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  check(!(await page.evaluate(() => document.body.dataset.lastRun)), "Merge pressed with a wrong first number runs nothing");
   await it.setFirst("１００");
   check((await page.$eval("#first", (e) => e.getAttribute("aria-invalid"))) === "false" &&
     (await it.text("#first-reading")) === "Read as 100.", "full-width digits are read as digits");
@@ -320,8 +333,16 @@ try {
   const rows = await page.$$eval("#files > li", (items) => items.map((item) => item.querySelector(".warnings")?.textContent || ""));
   check(rows[0].includes("recognises no line") && rows[0].includes("does not end in .cnf"),
     "a file with no line TAVU recognises, not named .cnf, is warned about: " + rows[0]);
-  check(rows[1].includes("does not end in .cnf") && rows[2].includes("Ctrl-Z") && !(await page.$eval("#run", (b) => b.disabled)),
-    "a file that stops at a Ctrl-Z is warned about, and Merge stays possible");
+  check(rows[1].includes("does not end in .cnf") && rows[2].includes("Ctrl-Z") &&
+    (await page.$eval("#run", (b) => b.getAttribute("aria-disabled"))) === null,
+  "a file that stops at a Ctrl-Z is warned about, and Merge stays possible");
+  // Heard too: said as they arrive, and tied to the row and to its Remove button.
+  const tied = await page.$$eval("#files > li", (items) => items.map((item) => [item, item.querySelector("[data-action=remove]")]
+    .map((e) => document.getElementById(e.getAttribute("aria-describedby"))?.textContent)));
+  const status = await it.text("#status");
+  check(tied.every(([row, removing], i) => row === rows[i] && removing === rows[i]) &&
+    status.includes("Warning for face.cel: TAVU recognises no line") && status.includes("Warning for stops.cnf: It stops at a Ctrl-Z"),
+  "each file's warnings are said once the files are looked at, and describe its row and its Remove button: " + status);
   await it.removeAll();
 
   const unknown = write("unknown.cnf", "#0 a.cel\r\n" + Array.from({ length: 1500 }, (_, i) => "x" + i + "\r\n").join(""));
@@ -354,7 +375,6 @@ try {
   "warnings of 60 files fold by kind into counts that open into their lists, and so does the shared-name list: " +
     JSON.stringify(folds));
   await it.removeAll();
-
 
   // --- Names two files share ---
   // A blank line and a table's continuation line before the shared name: the messages' index (4)
@@ -478,6 +498,16 @@ try {
   check(run.status === 0 && (await it.text("#status")) === "Merged 2 files." &&
     sameBytes(await it.download(), tavu(scratch, ["/N", "/L", "worst.cnf", "body.cnf"]).out),
   "merged again, the download holds both files");
+  await page.evaluate(() => {
+    document.getElementById("run").click();
+    document.getElementById("remove-all").click();
+  });
+  const stoppedEmpty = await it.text("#status");
+  await it.addFiles([path.join(examplesDir, "body.cnf")]);
+  await it.runMerge();
+  await page.click("#remove-all");
+  check(stoppedEmpty === "All files removed, and the merge stopped." && (await it.text("#status")) === "All files removed.",
+    "Remove all, during a merge or after one, says so and does not ask for a merge of nothing");
 
   // --- Keyboard and screen reader ---
   await page.goto(pageUrl);
@@ -498,6 +528,7 @@ try {
   await page.focus("#run");
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => document.body.dataset.lastRun);
+  await page.focus("#outcome");
   const tree = await page.accessibility.snapshot();
   const nodes = [];
   const walk = (node) => {
@@ -511,10 +542,15 @@ try {
   if (statusNode) (function gather(node) { if (node.name) statusText.push(node.name); (node.children || []).forEach(gather); })(statusNode);
   check(statusNode !== undefined && statusText.join(" ").includes("Merged 3 files."),
     "the accessibility tree holds the status line, saying " + JSON.stringify(statusText.join(" ")));
+  const outcomeNode = nodes.find((node) => node.focused);
+  check(outcomeNode && outcomeNode.name === "Result" && (await it.text("#alert")) === "",
+    "the outcome that takes the focus is named only Result, so that the merge is heard once, from the status line");
   const controls = [["button", "Choose files…"], ["textbox", "First object number"], ["radio", "Full"],
     ["radio", "Only object number"], ["radio", "Not change"], ["button", "Merge"], ["button", "Move room.cnf up"],
     ["button", "Remove face.cnf"], ["button", "Remove all"], ["link", "Download merged.cnf"]];
   const missing = controls.filter(([role, name]) => !has(role, name));
+  // A table is left out of the tree of interesting nodes; it is looked up by its name and role.
+  if (!(await page.$('aria/The object numbers each file received[role="table"]'))) missing.push(["table", "of object numbers"]);
   check(missing.length === 0, "the accessibility tree holds the labelled controls" + (missing.length ? ": missing " + JSON.stringify(missing) : ""));
 
   // --- The language switch, remembered ---
