@@ -224,9 +224,13 @@
     document.body.dataset.lastRun = JSON.stringify({ args: state.result.args, status: reply.status, ms: reply.milliseconds });
     render();
     showResult();
+    // Focus on the outcome, with Merge above it and the ring around it in view.
     const outcome = $("outcome");
-    outcome.focus();
-    outcome.scrollIntoView({ block: "start" });
+    outcome.focus({ preventScroll: true });
+    const merge = $("run").getBoundingClientRect();
+    const box = outcome.getBoundingClientRect();
+    const ring = 8;
+    if (merge.top < ring || box.bottom + ring > window.innerHeight) $("run").scrollIntoView({ block: "start" });
   }
 
   // --- Drawing ----------------------------------------------------------------------------

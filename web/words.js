@@ -16,12 +16,14 @@ var TAVU_WORDS = (function () {
     filesHeading: "1. Files, in merge order",
     dropHere: "Drop <code>.cnf</code> files here, or",
     choose: "Choose files…",
-    firstReceives: "The first file receives the others. Move a file with its buttons or by dragging it.",
+    firstReceives: "The first file receives the others. Move a file with its buttons<span class=\"drag-words\"> or by " +
+      "dragging it</span>.",
     removeAll: "Remove all",
     optionsHeading: "2. Options",
     firstLabel: "First object number",
-    firstHint: "0 to 32767. The first file's cells are numbered from here. It is also the step between files: " +
-      "each later file starts at the next multiple of it above the numbers already given (with 0, straight after them).",
+    firstHint: "0 to 32767. The first file's cells are numbered from this number, and each later file starts at the " +
+      "next multiple of it above every number given so far. With 0, each later file starts right after the highest " +
+      "number given so far. A file without cells still moves the next file's start on by one step.",
     modeLegend: "Mode",
     modeFull: "Full",
     modeFullHint: "Every cell is renumbered, and each <code>#</code> line is written back tidied.",
@@ -127,12 +129,14 @@ var TAVU_WORDS = (function () {
     filesHeading: "1. ファイル（結合する順）",
     dropHere: "<code>.cnf</code> ファイルをここにドロップするか、",
     choose: "ファイルを選ぶ…",
-    firstReceives: "先頭のファイルに残りのファイルが結合されます。順番はボタンかドラッグで変えられます。",
+    firstReceives: "先頭のファイルに残りのファイルが結合されます。順番はボタン<span class=\"drag-words\">かドラッグ</span>で" +
+      "変えられます。",
     removeAll: "すべて外す",
     optionsHeading: "2. オプション",
     firstLabel: "最初のオブジェクト番号",
-    firstHint: "0 から 32767 まで。先頭のファイルのセルはこの番号から振られます。この数はファイルとファイルの間隔にも" +
-      "なります。後のファイルは、それまでに振った番号より大きい、この数の次の倍数から始まります（0 のときはすぐ後から）。",
+    firstHint: "0 から 32767 まで。先頭のファイルのセルはこの番号から振られ、後のファイルは、それまでに振ったどの番号" +
+      "よりも大きい、この数の倍数のうち最も小さいものから始まります。0 のときは、後のファイルはそれまでに振った最も大きい" +
+      "番号のすぐ次から始まります。セルのないファイルでも、次のファイルの始まりは 1 段進みます。",
     modeLegend: "モード",
     modeFull: "フル",
     modeFullHint: "すべてのセルの番号を振り直し、<code>#</code> の行を整えて書き直します。",

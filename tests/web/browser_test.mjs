@@ -528,6 +528,37 @@ try {
   await page.focus("#run");
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => document.body.dataset.lastRun);
+  // The focus ring of each control the keyboard reaches, against what it is drawn on: the
+  // background behind the control, as the ring stands outside it.
+  const ringOf = () => page.evaluate(() => {
+    const e = document.activeElement;
+    if (e === document.body) return { who: "BODY" };
+    const rgb = (c) => c.match(/[\d.]+/g).map(Number);
+    const luminance = ([r, g, b]) => [r, g, b].map((v) => v / 255).map((v) => (v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4))
+      .reduce((sum, v, i) => sum + v * [0.2126, 0.7152, 0.0722][i], 0);
+    let behind = [255, 255, 255];
+    for (let up = e.parentElement; up; up = up.parentElement) {
+      const c = rgb(getComputedStyle(up).backgroundColor);
+      if (c.length < 4 || c[3] > 0) {
+        behind = c;
+        break;
+      }
+    }
+    const style = getComputedStyle(e);
+    const [a, b] = [luminance(rgb(style.outlineColor)), luminance(behind)];
+    const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+    return { who: e.id || e.getAttribute("aria-label") || e.textContent.slice(0, 20), ring: style.outlineStyle, ratio };
+  });
+  const rings = [await ringOf()];
+  for (let n = 0; n < 40; ++n) {
+    await page.keyboard.press("Tab");
+    rings.push(await ringOf());
+  }
+  // Past the last tab stop the focus leaves the page for the browser's own controls.
+  const faint = rings.filter((ring) => ring.who !== "BODY" && (ring.ring === "none" || ring.ratio < 3)).map((ring) => `${ring.who} ${ring.ring} ${ring.ratio.toFixed(2)}`);
+  check(rings[0].who === "outcome" && faint.length === 0,
+    `every focus ring, the outcome's and those of ${rings.length - 1} tab stops, stands out at least 3:1` +
+    (faint.length ? ": " + faint.join(", ") : ""));
   await page.focus("#outcome");
   const tree = await page.accessibility.snapshot();
   const nodes = [];
@@ -563,7 +594,7 @@ try {
   await page.click("[data-language=en]");
 
   // --- Phone width ---
-  check(await it.visible(".drop-words"), "at desktop width, dropping files is offered");
+  check((await it.visible(".drop-words")) && (await it.visible(".drag-words")), "at desktop width, dropping files and dragging rows are offered");
   // A change to a phone's viewport loads the page again.
   await page.setViewport({ width: 375, height: 800, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
   await it.addFiles(examples.map((name) => path.join(examplesDir, name)));
@@ -573,7 +604,15 @@ try {
     .map((e) => [e.getAttribute("aria-label") || e.textContent, e.getBoundingClientRect()])
     .filter(([, box]) => box.width < 44 || box.height < 44).map(([name, box]) => `${name} ${box.width}x${box.height}`));
   check(small.length === 0, "at phone width every button is at least 44 by 44 pixels" + (small.length ? ": " + small.join(", ") : ""));
-  check(!(await it.visible(".drop-words")), "at phone width, dropping is not offered");
+  const inView = await page.evaluate(() => {
+    const merge = document.getElementById("run").getBoundingClientRect();
+    const outcome = document.getElementById("outcome").getBoundingClientRect();
+    return [merge.top, outcome.top, outcome.bottom, window.innerHeight, window.scrollY];
+  });
+  check(inView[4] > 0 && inView[0] >= 4 && inView[1] >= 4 && inView[2] + 4 <= inView[3],
+    "at phone width, the page scrolls to the outcome so that it, its focus ring and Merge above it are in view: " + inView);
+  check(!(await it.visible(".drop-words")) && !(await it.visible(".drag-words")),
+    "at phone width, dropping files and dragging rows are not offered");
   await page.screenshot({ path: path.join(outDir, "screenshot-phone.png"), fullPage: true });
   await page.setViewport({ width: 1100, height: 1400 });
 
