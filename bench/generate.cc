@@ -1,8 +1,10 @@
-// Writes the benchmark inputs into a folder: generate FOLDER [SEED]
+// Writes the benchmark inputs into a folder: generate [--long] FOLDER [SEED]. With --long it
+// also writes the long file of 1,000,000 lines and its half, for runs with /L.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "inputs.h"
 
@@ -17,18 +19,25 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: generate FOLDER [SEED]\n");
+  int next = 1;
+  const bool withLong = next < argc && std::string_view(argv[next]) == "--long";
+  if (withLong) ++next;
+  if (next >= argc) {
+    std::fprintf(stderr, "usage: generate [--long] FOLDER [SEED]\n");
     return 2;
   }
-  const std::string dir = argv[1];
-  const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+  const std::string dir = argv[next];
+  const std::uint64_t seed = next + 1 < argc ? std::strtoull(argv[next + 1], nullptr, 10) : 1;
   bool ok = writeFile(dir + "/typical.cnf", tavu::bench::typicalInput(seed)) &&
             writeFile(dir + "/worst.cnf", tavu::bench::worstInput(seed)) &&
             writeFile(dir + "/longtable.cnf", tavu::bench::longTableInput(seed));
   const auto merge = tavu::bench::mergeInputs(seed);
   for (std::size_t i = 0; i < merge.size(); ++i)
     ok = ok && writeFile(dir + "/merge" + std::to_string(i + 1) + ".cnf", merge[i]);
+  if (withLong) {
+    ok = ok && writeFile(dir + "/long.cnf", tavu::bench::longFileInput(seed)) &&
+         writeFile(dir + "/long-half.cnf", tavu::bench::longFileInput(seed, 500000, 49999, 500));
+  }
   if (!ok) {
     std::fprintf(stderr, "generate: cannot write into %s\n", dir.c_str());
     return 1;

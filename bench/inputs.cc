@@ -79,6 +79,69 @@ void appendCell(std::string& out, Random& random, int number) {
   out += "\r\n";
 }
 
+// An object number's reference in event code; digits straight after the "#".
+void appendReference(std::string& out, int number) {
+  out += '#';
+  out += std::to_string(number);
+}
+
+// One event line: an event with three object references and, in some forms, plain numbers.
+void appendEventLine(std::string& out, Random& random, const std::vector<int>& numbers) {
+  const auto any = [&] {
+    return numbers[static_cast<std::size_t>(random.below(static_cast<int>(numbers.size())))];
+  };
+  const int a = any();
+  const int b = any();
+  const int c = any();
+  switch (random.below(4)) {
+    case 0:
+      out += ";@EVENT press(";
+      appendReference(out, a);
+      out += ") unfix(";
+      appendReference(out, b);
+      out += ") map(";
+      appendReference(out, c);
+      out += ')';
+      break;
+    case 1:
+      out += ";@EVENT catch(";
+      appendReference(out, a);
+      out += ") move(";
+      appendReference(out, b);
+      out += ',';
+      out += std::to_string(random.below(64) - 32);
+      out += ',';
+      out += std::to_string(random.below(64) - 32);
+      out += ") unmap(";
+      appendReference(out, c);
+      out += ')';
+      break;
+    case 2:
+      out += ";@ release(";
+      appendReference(out, a);
+      out += ") timer(";
+      out += std::to_string(random.below(900) + 100);
+      out += ") changecol(";
+      appendReference(out, b);
+      out += ',';
+      out += std::to_string(random.below(8));
+      out += ") altmap(";
+      appendReference(out, c);
+      out += ')';
+      break;
+    default:
+      out += ";@EVENT drop(";
+      appendReference(out, a);
+      out += ") fixcatch(";
+      appendReference(out, b);
+      out += ") map(";
+      appendReference(out, c);
+      out += ") \"dropped\"";
+      break;
+  }
+  out += "\r\n";
+}
+
 }  // namespace
 
 std::string typicalInput(std::uint64_t seed, int cells, int pairsPerTable) {
@@ -116,6 +179,36 @@ std::string longTableInput(std::uint64_t seed, int entries) {
     }
   }
   out += "\r\n";
+  return out;
+}
+
+std::string longFileInput(std::uint64_t seed, int lines, int cells, int tables, int pairsPerTable) {
+  Random random(seed);
+  std::vector<int> numbers(static_cast<std::size_t>(cells));
+  std::iota(numbers.begin(), numbers.end(), 0);
+  constexpr int kRun = 64;
+  for (int start = 0; start < cells; start += kRun) {
+    const int size = std::min(kRun, cells - start);
+    for (int i = 0; i < size - 1; ++i)
+      std::swap(numbers[static_cast<std::size_t>(start + i)],
+                numbers[static_cast<std::size_t>(start + i + random.below(size - i))]);
+  }
+  std::string out;
+  for (const int number : numbers) {
+    out += '#';
+    out += std::to_string(number);
+    if (random.below(8) == 0) {
+      out += '.';
+      out += std::to_string(1 + random.below(3));
+    }
+    out += " part";
+    out += std::to_string(random.below(1000));
+    out += ".cel";
+    if (random.below(4) == 0) out += "  ; \x83\x5a\x83\x8b";
+    out += "\r\n";
+  }
+  for (int t = 0; t < tables; ++t) appendTable(out, random, t, pairsPerTable, 999, 0);
+  for (int i = cells + tables; i < lines; ++i) appendEventLine(out, random, numbers);
   return out;
 }
 

@@ -17,6 +17,13 @@ std::string worstInput(std::uint64_t seed, int cells = 1023, int tables = 1023, 
 // One table line of that many entries, most of them "*".
 std::string longTableInput(std::uint64_t seed, int entries = 100000);
 
+// A file for runs with /L: cells of distinct numbers, "$" tables of pairs under the first numbers,
+// and event lines with three references each to fill the lines. The cells come in number order
+// shuffled within runs of 64, so that renumbering moves nearly every cell and pair while each
+// table keeps its length. Half the lines, cells and tables give the same shape at half the size.
+std::string longFileInput(std::uint64_t seed, int lines = 1000000, int cells = 99999, int tables = 1000,
+                          int pairsPerTable = 1000);
+
 // Files of 500 lines each, five tables in each, to be merged in one run.
 std::vector<std::string> mergeInputs(std::uint64_t seed, int files = 4, int linesPerFile = 500);
 

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 #include <streambuf>
+#include <vector>
 
 #include "convert/merge.h"
 #include "convert/progress.h"
@@ -35,8 +36,18 @@ std::string linesInput(std::int64_t n) {
 // One table of n pairs, with the cells that own its first keys.
 std::string pairsInput(std::int64_t n) { return tavu::bench::worstInput(7, 64, 1, static_cast<int>(n)); }
 
+// Long files of n lines (read with /L): a tenth of them cells, a thousandth tables of 1000 pairs,
+// the rest event lines.
+std::string longLinesInput(std::int64_t n) {
+  const auto lines = static_cast<int>(n);
+  return tavu::bench::longFileInput(7, lines, lines / 10 - 1, lines / 1000);
+}
+
+// Read as with /L, so that the long files load whole; the smaller ones stay below every limit.
 CNF load(const std::string& bytes) {
-  CNF document("bench.cnf", RunOptions{});
+  RunOptions options;
+  options.longFiles = true;
+  CNF document("bench.cnf", options);
   tavu::readLines(document, bytes, nullStream);
   return document;
 }
@@ -76,6 +87,21 @@ void merge(benchmark::State& state, std::string (*input)(std::int64_t)) {
   state.SetComplexityN(state.range(0));
 }
 
+// n files of 1,000 lines merged one after another into the first, as a run of n files merges
+// them: with /L nothing bounds n but memory.
+void mergeFiles(benchmark::State& state) {
+  const std::string bytes = tavu::bench::longFileInput(7, 1000, 99, 1);
+  const auto files = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<CNF> documents;
+    for (std::size_t i = 0; i < files; ++i) documents.push_back(load(bytes));
+    state.ResumeTiming();
+    for (std::size_t i = 1; i < files; ++i) benchmark::DoNotOptimize(tavu::merge(documents[0], documents[i]));
+  }
+  state.SetComplexityN(state.range(0));
+}
+
 void write(benchmark::State& state, std::string (*input)(std::int64_t)) {
   const CNF document = load(input(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(document.write(nullStream));
@@ -88,16 +114,35 @@ void lines(benchmark::internal::Benchmark* b) {
 void pairs(benchmark::internal::Benchmark* b) {
   b->RangeMultiplier(4)->Range(1024, 262144)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 }
+void longLines(benchmark::internal::Benchmark* b) {
+  b->Arg(125000)
+      ->Arg(250000)
+      ->Arg(500000)
+      ->Arg(1000000)
+      ->Complexity(benchmark::oN)
+      ->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
 BENCHMARK_CAPTURE(read, lines, linesInput)->Apply(lines);
 BENCHMARK_CAPTURE(read, pairs, pairsInput)->Apply(pairs);
+BENCHMARK_CAPTURE(read, longLines, longLinesInput)->Apply(longLines);
 BENCHMARK_CAPTURE(renumber, lines, linesInput)->Apply(lines);
 BENCHMARK_CAPTURE(renumber, pairs, pairsInput)->Apply(pairs);
+BENCHMARK_CAPTURE(renumber, longLines, longLinesInput)->Apply(longLines);
 BENCHMARK_CAPTURE(merge, lines, linesInput)->Apply(lines);
 BENCHMARK_CAPTURE(merge, pairs, pairsInput)->Apply(pairs);
+BENCHMARK_CAPTURE(merge, longLines, longLinesInput)->Apply(longLines);
+BENCHMARK(mergeFiles)
+    ->Arg(25)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(write, lines, linesInput)->Apply(lines);
 BENCHMARK_CAPTURE(write, pairs, pairsInput)->Apply(pairs);
+BENCHMARK_CAPTURE(write, longLines, longLinesInput)->Apply(longLines);
 
 BENCHMARK_MAIN();

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Times whole runs of tavu against the byte-copy limit `cat FILE > /dev/null` on the generated
 # inputs, in one hyperfine run per input, and reports the ratio of medians, tavu's CPU time (user
-# and system, mean) and peak memory.
-# Usage: bench/run.sh [SEED]; TAVU=path/to/tavu times that program instead of a fresh release build.
+# and system, mean) and peak memory. The long file of 1,000,000 lines and its half run with /L,
+# both programs writing into a pipe; two checks follow: doubling the lines at most doubles the
+# CPU time (within 15%), and peak memory stays under four times the input's size plus 16 MiB.
+# Usage: bench/run.sh [SEED]; TAVU=path/to/tavu times that program instead of a fresh release build
+# (one without /L is timed on the first four inputs only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seed="${1:-1}"
@@ -19,27 +22,58 @@ else
 fi
 inputs="$(mktemp -d)"
 trap 'rm -rf "$inputs"' EXIT
-build/release/bench/tavu_generate "$inputs" "$seed"
+build/release/bench/tavu_generate --long "$inputs" "$seed"
 cd "$inputs"
 
 printf '%-10s %12s %12s %8s %10s %14s %12s\n' input "tavu median" "cat median" ratio "tavu CPU" "peak memory" "input size"
+# measure NAME RUNS OUTPUT [OPTION] FILE...: OUTPUT is hyperfine's null or pipe; an option such as
+# /L is given to tavu only. Leaves the tavu median in seconds in NAME.median and the peak in KiB
+# (the median of five runs) in NAME.peak.
 measure() {
-  local name="$1"; shift
+  local name="$1" runs="$2" output="$3"; shift 3
+  local option=""
+  case "$1" in /*) option="$1"; shift ;; esac
   local files="$*"
-  hyperfine -N --warmup 5 --runs 40 --output=null --export-csv "$name.csv" \
-    "$tavu $files" "cat $files" >/dev/null 2>&1
+  hyperfine -N --warmup 3 --runs "$runs" --output="$output" --export-csv "$name.csv" \
+    "$tavu $option $files" "cat $files" >/dev/null 2>&1
   local tavu_median cat_median tavu_cpu peak size
   tavu_median=$(awk -F, 'NR==2 {print $4}' "$name.csv")
   tavu_cpu=$(awk -F, 'NR==2 {print $5 + $6}' "$name.csv")
   cat_median=$(awk -F, 'NR==3 {print $4}' "$name.csv")
   # Maximum resident set size, in KiB.
-  /usr/bin/time -f '%M' -o peak.txt "$tavu" $files >/dev/null 2>&1
-  peak=$(cat peak.txt)
+  for run in 1 2 3 4 5; do
+    /usr/bin/time -f '%M' -o peak.txt "$tavu" $option $files >/dev/null 2>&1
+    cat peak.txt
+  done | sort -n | sed -n 3p >"$name.peak"
+  peak=$(cat "$name.peak")
+  echo "$tavu_median" >"$name.median"
+  echo "$tavu_cpu" >"$name.cpu"
   size=$(cat $files | wc -c)
   awk -v n="$name" -v t="$tavu_median" -v c="$cat_median" -v u="$tavu_cpu" -v m="$peak" -v s="$size" 'BEGIN {
     printf "%-10s %9.2f ms %9.2f ms %7.1fx %7.2f ms %11.1f MiB %9.1f MiB\n", n, t * 1000, c * 1000, t / c, u * 1000, m / 1024, s / 1048576 }'
 }
-measure typical typical.cnf
-measure worst worst.cnf
-measure longtable longtable.cnf
-measure merge merge1.cnf merge2.cnf merge3.cnf merge4.cnf
+measure typical 40 null typical.cnf
+measure worst 40 null worst.cnf
+measure longtable 40 null longtable.cnf
+measure merge 40 null merge1.cnf merge2.cnf merge3.cnf merge4.cnf
+
+status=0
+if "$tavu" /L long-half.cnf >/dev/null 2>&1; then
+  measure long-half 10 pipe /L long-half.cnf
+  measure long 10 pipe /L long.cnf
+  # Checked on CPU time, which other work on the machine disturbs less than the wall clock.
+  awk -v half="$(cat long-half.cpu)" -v full="$(cat long.cpu)" -v halfWall="$(cat long-half.median)" \
+    -v fullWall="$(cat long.median)" 'BEGIN {
+    r = full / half
+    printf "doubling the lines: %.2fx the CPU time (at most 2.30x): %s; %.2fx the wall time\n", r, r <= 2.3 ? "ok" : "OVER", fullWall / halfWall
+    exit r <= 2.3 ? 0 : 1 }' || status=1
+  for name in long-half long; do
+    awk -v n="$name" -v m="$(cat "$name.peak")" -v s="$(wc -c <"$name.cnf")" 'BEGIN {
+      bound = 4 * s / 1024 + 16 * 1024
+      printf "peak memory of %s: %.1f MiB (under %.1f MiB): %s\n", n, m / 1024, bound / 1024, m < bound ? "ok" : "OVER"
+      exit m < bound ? 0 : 1 }' || status=1
+  done
+else
+  echo "this tavu has no /L: the long file is not timed"
+fi
+exit "$status"

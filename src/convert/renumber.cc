@@ -164,7 +164,10 @@ void renumberEventLines(CNF& document, const CellNumbering& numbering, std::int3
       newNumberOf.reserve(numbering.rankOf.size());
       for (const std::int32_t rank : numbering.rankOf) newNumberOf.push_back(rank < 0 ? -1 : first + rank);
     }
-    line->text = renumberedEventLine(line->text, newNumberOf);
+    // Copied into the line's own buffer, which mostly has room: moving the new text in would
+    // free each old buffer between live lines, where nothing of its size comes to reuse it.
+    const std::string renumbered = renumberedEventLine(line->text, newNumberOf);
+    line->text.assign(renumbered);
   }
 }
 

@@ -128,17 +128,25 @@ class LineReader {
 };
 
 void warnUnrecognised(const CNF& document, std::ostream& warnings) {
-  beginLineWarning(warnings, document.fileName, document.lineCount() - 1);
+  std::string start;
+  appendLineWarningStart(start, document.fileName, document.lineCount() - 1);
+  warnings << start;
   writeUntilNul(warnings, document.lines.back()->text);
   warnings << kEndOfLine << std::flush;
 }
 
 }  // namespace
 
-void beginLineWarning(std::ostream& out, const std::string& fileName, std::int32_t line) {
-  out << "TAVU : Warning ";
-  if (!fileName.empty()) out << " filename = " << fileName << ' ';
-  out << " line = " << line << " : ";
+void appendLineWarningStart(std::string& out, const std::string& fileName, std::int32_t line) {
+  out += "TAVU : Warning ";
+  if (!fileName.empty()) {
+    out += " filename = ";
+    out += fileName;
+    out += ' ';
+  }
+  out += " line = ";
+  out += std::to_string(line);
+  out += " : ";
 }
 
 ReadEnd readLines(CNF& document, const ByteReader& file, std::ostream& warnings) {

@@ -41,9 +41,10 @@ enum class ReadEnd {
 ReadEnd readLines(CNF& document, const ByteReader& file, std::ostream& warnings);
 ReadEnd readLines(CNF& document, std::string_view bytes, std::ostream& warnings);
 
-// Begins a warning about a line of a file, "TAVU : Warning  filename = F  line = N : ", on
-// out; the caller writes what the warning says and ends the line.
-void beginLineWarning(std::ostream& out, const std::string& fileName, std::int32_t line);
+// Appends the start of a warning about a line of a file, "TAVU : Warning  filename = F  line =
+// N : ", to out; the caller adds what the warning says and ends the line. A whole warning
+// written at once is one write on the unbuffered standard error.
+void appendLineWarningStart(std::string& out, const std::string& fileName, std::int32_t line);
 
 // A file held in memory.
 ByteReader readerOf(std::string bytes);

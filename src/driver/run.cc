@@ -55,7 +55,7 @@ int convertAll(const CommandLine& line, const FileSource& files, std::ostream& o
   if (!convertFile(merged, first, bar, err)) return kRefused;
   received.push_back(receivedBy(merged, first));
   SharedNames shared;
-  if (line.fileNames.size() > 1) shared.check(namesOf(merged), merged.fileName, err);
+  if (line.fileNames.size() > 1) shared.add(merged);
 
   const std::int32_t step = std::max<std::int32_t>(line.firstObjectNumber, 1);
   for (std::size_t i = 1; i < line.fileNames.size(); ++i) {
@@ -67,12 +67,13 @@ int convertAll(const CommandLine& line, const FileSource& files, std::ostream& o
     if (!convertFile(added, first, bar, err)) return kRefused;
     received.push_back(receivedBy(added, first));
     // Taken before the merge moves the lines away, told only once the merge is taken.
-    const std::vector<NameUse> names = namesOf(added);
+    const std::string sharedNames = shared.add(added);
     if (!merge(merged, added)) {
       report(err, "Cnf_file is too long! : ", added.fileName);
       return kRefused;
     }
-    shared.check(names, added.fileName, err);
+    // In one write: standard error is unbuffered, and a merge may share hundreds of names.
+    if (!sharedNames.empty()) err << sharedNames << std::flush;
   }
 
   merged.write(out);

@@ -1,48 +1,48 @@
 #include "driver/shared_names.h"
 
-#include <unordered_set>
-
 #include "document/reader.h"
 #include "records/scan.h"
 
 namespace tavu {
 
-namespace {
-
-std::string folded(std::string name) {
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return name;
-}
-
-}  // namespace
-
-std::vector<NameUse> namesOf(const CNF& document) {
-  std::vector<NameUse> names;
-  std::unordered_set<std::string> seen;
+std::string SharedNames::add(const CNF& document) {
+  const auto file = static_cast<std::uint32_t>(fileNames_.size());
+  fileNames_.push_back(document.fileName);
+  holders_.reserve(holders_.size() + static_cast<std::size_t>(document.lineCount()));
+  const bool fullMode = document.options.convertMode == ConvertMode::kFull;
+  std::string warnings;
+  std::string otherModeName;
+  std::string key;
   for (std::int32_t i = 0; i < document.lineCount(); ++i) {
     const LINE& line = document.line(i);
-    std::string name;
+    const std::string* name = nullptr;
     if (line.kind == LineKind::kCell) {
-      name = celName(line, document.options.convertMode);
+      if (fullMode) {
+        name = &line.record<DCELL>().name;
+      } else {
+        otherModeName = celName(line, document.options.convertMode);
+        name = &otherModeName;
+      }
     } else if (line.kind == LineKind::kKcf) {
-      name = line.record<DKCF>().name;
+      name = &line.record<DKCF>().name;
+    } else {
+      continue;
     }
-    if (name.empty()) continue;
-    std::string key = folded(name);
-    if (seen.insert(key).second) names.push_back({std::move(name), std::move(key), i});
+    if (name->empty()) continue;
+    key = *name;
+    for (char& c : key) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    const auto [held, isNew] = holders_.try_emplace(key, Holders{file, file});
+    if (isNew || held->second.last == file) continue;
+    held->second.last = file;
+    appendLineWarningStart(warnings, document.fileName, i);
+    warnings += *name;
+    warnings += " is also in ";
+    warnings += fileNames_[held->second.first];
+    warnings += kEndOfLine;
   }
-  return names;
-}
-
-void SharedNames::check(const std::vector<NameUse>& names, const std::string& fileName, std::ostream& err) {
-  for (const NameUse& use : names) {
-    const auto [earlier, isNew] = firstFileOf_.try_emplace(use.folded, fileName);
-    if (isNew) continue;
-    beginLineWarning(err, fileName, use.line);
-    err << use.name << " is also in " << earlier->second << kEndOfLine << std::flush;
-  }
+  return warnings;
 }
 
 }  // namespace tavu

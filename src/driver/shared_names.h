@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,24 +12,21 @@
 
 namespace tavu {
 
-// A name that a document uses, at the first line that names it.
-struct NameUse {
-  std::string name;    // as written there
-  std::string folded;  // ASCII letters in lower case, as a folder compares them
-  std::int32_t line = 0;
-};
-
-// The cel names of the "#" lines and the KCF names of the "%" lines, each once, in line order.
-std::vector<NameUse> namesOf(const CNF& document);
-
 class SharedNames {
  public:
-  // Warns on err of each name that a file remembered before uses too, naming the first such
-  // file; then remembers the names of this file.
-  void check(const std::vector<NameUse>& names, const std::string& fileName, std::ostream& err);
+  // Takes the cel names of the "#" lines and the KCF names of the "%" lines of the next file of
+  // the merge. Gives a warning, at the first line that names it, for each name an earlier file
+  // named too, naming the first such file; the warnings end in CR LF, ready to be written.
+  std::string add(const CNF& document);
 
  private:
-  std::unordered_map<std::string, std::string> firstFileOf_;  // folded name -> file name
+  struct Holders {
+    std::uint32_t first;  // the first file that named it
+    std::uint32_t last;   // the latest, so that a file is warned of a name once
+  };
+  // ASCII letters folded to lower case, as a folder compares names.
+  std::unordered_map<std::string, Holders> holders_;
+  std::vector<std::string> fileNames_;
 };
 
 }  // namespace tavu

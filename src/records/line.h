@@ -42,9 +42,11 @@ class LINE {
     return std::get<Record>(payload);
   }
 
+  // The two small fields side by side, so that they share one padded word: a long file holds a
+  // great many lines.
   LineKind kind = LineKind::kComment;
-  std::string text;           // the tail text once the record has been parsed
   bool unrecognised = false;  // the first byte names no kind, or the text is empty
+  std::string text;           // the tail text once the record has been parsed
   std::variant<std::monostate, DCELL, DKCF, DSET, DMEMORY, DSIZE, DBKGNDCOLOR> payload;
 };
 

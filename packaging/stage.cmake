@@ -1,0 +1,56 @@
+# Run by cpack on the files it has installed for a package, before it packs them. The modes are
+# made the same whatever the umask of the build was, and the .deb gets what Debian asks of a
+# package: its manual page compressed, a changelog and a machine-readable copyright file.
+set(stage ${CPACK_TEMPORARY_DIRECTORY})
+if(NOT EXISTS ${stage}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_TAVU_PAGE})
+  message(FATAL_ERROR "The packages carry the page as one file, ${CPACK_TAVU_PAGE}, and this build "
+    "has none: configure with -DTAVU_SINGLE_FILE_PAGE=ON, as the package and mingw presets do")
+endif()
+
+# Read and write for the owner, read for everyone, and search and run where anyone may.
+function(fix_modes)
+  execute_process(COMMAND chmod -R u+rwX,go=rX ${stage} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  fix_modes()
+  return()
+endif()
+set(root ${stage}${CPACK_PACKAGING_INSTALL_PREFIX})
+set(doc ${root}/${CPACK_TAVU_DOC_DIR})
+set(source ${CPACK_TAVU_SOURCE_DIR})
+
+# -n keeps the name and the time out of the gzip header.
+execute_process(COMMAND gzip -9nf ${root}/${CPACK_TAVU_MAN_DIR}/tavu.1 COMMAND_ERROR_IS_FATAL ANY)
+
+file(STRINGS ${source}/packaging/changelog entry LIMIT_COUNT 1)
+if(NOT entry MATCHES "^${CPACK_PACKAGE_NAME} \\(${CPACK_PACKAGE_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog begins with \"${entry}\": "
+    "it needs an entry for version ${CPACK_PACKAGE_VERSION} at its top")
+endif()
+execute_process(COMMAND gzip -9nc ${source}/packaging/changelog OUTPUT_FILE ${doc}/changelog.gz
+  COMMAND_ERROR_IS_FATAL ANY)
+
+# The copyright file says in Debian's format what LICENSE says: the licence's name, the holder
+# and the licence's text, each line indented and each blank line a lone dot.
+file(READ ${source}/LICENSE license)
+if(NOT license MATCHES "^([A-Za-z0-9.+-]+) License\n+Copyright \\(c\\) ([^\n]+)\n+(.*[^\n])\n*$")
+  message(FATAL_ERROR "LICENSE does not begin with the licence's name and a copyright line")
+endif()
+set(name ${CMAKE_MATCH_1})
+set(holder "${CMAKE_MATCH_2}")
+set(text "${CMAKE_MATCH_3}")
+foreach(twice 1 2)  # a second pass for runs of blank lines
+  string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" text "${text}")
+endforeach()
+string(REPLACE "\n" "\n " text "${text}")
+file(WRITE ${doc}/copyright
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+  "Upstream-Name: TAVU\n"
+  "Upstream-Contact: ${CPACK_PACKAGE_CONTACT}\n"
+  "\n"
+  "Files: *\n"
+  "Copyright: ${holder}\n"
+  "License: ${name}\n"
+  " ${text}\n")
+fix_modes()

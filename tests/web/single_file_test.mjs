@@ -1,0 +1,106 @@
+// The page as one file: tavu.html, copied alone into a folder of its own and opened from disk as a
+// double click opens it (no browser flags that loosen file access), merges the example files into
+// what the command line writes, and loads nothing but itself.
+//
+// Usage: node single_file_test.mjs TAVU_HTML EXAMPLES_DIR
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+
+const [single, examplesDir] = process.argv.slice(2);
+
+let failures = 0;
+let checks = 0;
+function check(condition, what) {
+  ++checks;
+  if (condition) {
+    console.log("ok   " + what);
+  } else {
+    ++failures;
+    console.log("FAIL " + what);
+  }
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error("no chromium on PATH; set CHROMIUM to its path");
+}
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "tavu-single-"));
+const alone = path.join(scratch, "page");
+const downloads = path.join(scratch, "downloads");
+fs.mkdirSync(alone);
+fs.mkdirSync(downloads);
+fs.copyFileSync(single, path.join(alone, "tavu.html"));
+const pageUrl = "file://" + path.join(alone, "tavu.html");
+console.log(`tavu.html: ${fs.statSync(single).size} bytes`);
+
+const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync"];
+// Chromium will not start as root with its sandbox; users are not root.
+if (process.getuid?.() === 0) args.push("--no-sandbox");
+const browser = await puppeteer.launch({
+  executablePath: findChromium(),
+  headless: true,
+  args,
+  userDataDir: path.join(scratch, "profile"),
+});
+
+try {
+  const page = await browser.newPage();
+  const pageErrors = [];
+  page.on("pageerror", (error) => pageErrors.push(String(error)));
+  page.on("console", (message) => {
+    if (message.type() === "error") pageErrors.push(message.text());
+  });
+  // Every load the page makes, the worker's included: only the file itself, and what it holds.
+  const elsewhere = [];
+  const noteRequest = (url) => {
+    if (url !== pageUrl && !/^(data|blob):/.test(url)) elsewhere.push(url);
+  };
+  page.on("request", (request) => noteRequest(request.url()));
+  page.on("requestfailed", (request) => pageErrors.push("failed: " + request.url()));
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, eventsEnabled: true });
+
+  await page.goto(pageUrl, { waitUntil: "load" });
+  check(fs.readdirSync(alone).join() === "tavu.html", "tavu.html is alone in its folder");
+
+  const examples = ["face.cnf", "body.cnf", "room.cnf"];
+  const chooser = await page.$("input[type=file]");
+  await chooser.uploadFile(...examples.map((name) => path.join(examplesDir, name)));
+  await page.waitForFunction((n) => document.querySelectorAll("#files li").length >= n, {}, examples.length);
+  await page.evaluate(() => { delete document.body.dataset.lastRun; });
+  await page.click("#run");
+  await page.waitForFunction(() => document.body.dataset.lastRun, { timeout: 120000 });
+  const run = JSON.parse(await page.evaluate(() => document.body.dataset.lastRun));
+  check(run.status === 0, "the examples merge");
+
+  const done = new Promise((resolve) => {
+    cdp.on("Browser.downloadProgress", (event) => {
+      if (event.state === "completed" || event.state === "canceled") resolve(event.state);
+    });
+  });
+  await page.click("#download");
+  const state = await done;
+  const file = path.join(downloads, "merged.cnf");
+  const got = state === "completed" && fs.existsSync(file) ? fs.readFileSync(file) : null;
+  check(got !== null && got.equals(fs.readFileSync(path.join(examplesDir, "merged.cnf"))),
+    "the download is byte for byte what the command line writes (examples/merged.cnf)");
+  for (const worker of page.workers()) noteRequest(worker.url());
+  check(elsewhere.length === 0, "the page loads nothing beside itself " + JSON.stringify(elsewhere));
+  check(pageErrors.length === 0, "the page reports no errors " + JSON.stringify(pageErrors));
+} finally {
+  await browser.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
+
+console.log(`${checks - failures} passed, ${failures} failed`);
+process.exit(failures === 0 ? 0 : 1);
