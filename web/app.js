@@ -12,7 +12,7 @@
   const kMarks = 79;  // the marks of a full progress bar on standard error
   const kPreviewBytes = 64 * 1024;  // a longer preview takes the page a noticeable pause to lay out
   const kLineLimit = 2048;
-  const kCollapseOver = 10;  // more warnings of one kind for one file than this are shown as a count
+  const kCollapseOver = 10;  // more messages of one kind than this, over all the files, are shown as a count
   const kLanguageKey = "tavu-language";
 
   const $ = (id) => document.getElementById(id);
@@ -26,6 +26,7 @@
     running: null,    // { id, files, args, started } while a run is in flight
     result: null,     // { reply, files, args } of the last run, while the inputs are unchanged
     notice: null,     // "gone" or "stopped": why there is no result any more
+    said: "",         // what the last action did, for the status line: moved, added, removed
     language: "en",
   };
   let nextId = 1;
@@ -33,6 +34,7 @@
   let looker = null;   // the worker that counts the lines of added files
   let downloadUrl = null;
   let focusAfter = null;  // { id, action }: the control to focus once the list is drawn again
+  let adding = null;      // the files added last, until each has been looked at
 
   function words() {
     return TAVU_WORDS[state.language];
@@ -78,8 +80,23 @@
     return args;
   }
 
-  function totalLines() {
-    return state.files.reduce((sum, file) => sum + linesOf(file), 0);
+  // The lines a merge of the files would hold, counted as the core counts them when it merges:
+  // a later file's first "[" and "=" lines are dropped, its first "(" line too when an earlier
+  // file has one, and its "$" tables are joined, by place, with the earlier ones. Null while a
+  // file's count is still being made.
+  function mergedLines(files = state.files) {
+    let total = 0;
+    let sized = false;
+    let tables = 0;
+    for (const [index, file] of files.entries()) {
+      const look = file.look;
+      if (!look || look.failed) return null;
+      total += index === 0 ? look.lines : look.lines - (sized && look.sizes > 0 ? 1 : 0) -
+        (look.colours > 0 ? 1 : 0) - (look.memories > 0 ? 1 : 0) - Math.min(tables, look.tables);
+      sized = sized || look.sizes > 0;
+      tables = Math.max(tables, look.tables);
+    }
+    return total;
   }
 
   // The lines the core reads in a file; 0 while they are being counted.
@@ -87,18 +104,20 @@
     return file.look && !file.look.failed ? file.look.lines : 0;
   }
 
-  // A name already in the list, or one that looks the same, gets a number behind it.
+  // A name that a file in the list already shows, or one that looks the same, gets the first
+  // number behind it that makes it a name no file shows: a file may really be named "a (2)".
   function labelFor(name) {
     const same = (a, b) => a.normalize("NFC") === b.normalize("NFC");
-    if (!state.files.some((file) => same(file.name, name))) return name;
+    const shown = (label) => state.files.some((file) => same(file.label, label));
+    if (!shown(name)) return name;
     for (let n = 2; ; ++n) {
       const label = name + " (" + n + ")";
-      if (!state.files.some((file) => same(file.label, label))) return label;
+      if (!shown(label)) return label;
     }
   }
 
-  // Every change of the inputs goes through here.
-  function changed() {
+  // Every change of the inputs goes through here; said tells what the change did.
+  function changed(said = "") {
     if (state.running) {
       runner.terminate();
       newRunner();
@@ -108,10 +127,12 @@
       state.notice = "gone";
     }
     state.result = null;
+    state.said = said;
     render();
   }
 
   async function addFiles(list) {
+    const added = [];
     for (const file of list) {
       let bytes;
       try {
@@ -121,16 +142,30 @@
       }
       const entry = { id: nextId++, name: file.name, label: labelFor(file.name), bytes, look: null };
       state.files.push(entry);
+      added.push(entry);
       looker.postMessage({ kind: "look", file: entry.id, bytes });
     }
-    changed();
+    if (added.length === 0) return;
+    adding = (adding || []).concat(added);
+    changed(words().added(added.map((file) => file.label)));
   }
 
+  // Once the files added last are all looked at, what they warn of is said too.
   function looked(event) {
     const answer = event.data;
     const file = state.files.find((held) => held.id === answer.file);
     if (!file) return;
     file.look = answer.failed ? { failed: true } : answer;
+    if (adding && adding.every((one) => one.look || !state.files.includes(one))) {
+      const warned = adding.filter((one) => state.files.includes(one) && fileWarnings(one).length > 0);
+      adding = null;
+      if (warned.length > 0) {
+        const w = words();
+        const told = warned.length > 3 ? w.warnedMany(warned.length) :
+          warned.map((one) => w.warnedFile(one.label, fileWarnings(one).join(" "))).join(" ");
+        state.said = (state.said ? state.said + " " : "") + told;
+      }
+    }
     render();
   }
 
@@ -144,21 +179,22 @@
     const [file] = state.files.splice(from, 1);
     state.files.splice(to, 0, file);
     focusAfter = { id, action };
-    changed();
+    changed(words().moved(file.label, to + 1, state.files.length));
   }
 
   function remove(id) {
     const at = place(id);
-    state.files.splice(at, 1);
+    const [file] = state.files.splice(at, 1);
     const next = state.files[Math.min(at, state.files.length - 1)];
     focusAfter = next ? { id: next.id, action: "remove" } : { id: null, action: "choose" };
-    changed();
+    changed(words().removed(file.label));
   }
 
   function removeAll() {
+    const stopping = Boolean(state.running);
     state.files = [];
     focusAfter = { id: null, action: "choose" };
-    changed();
+    changed(stopping ? words().removedAllStopped : words().removedAll);
   }
 
   // --- The run ----------------------------------------------------------------------------
@@ -188,9 +224,13 @@
     document.body.dataset.lastRun = JSON.stringify({ args: state.result.args, status: reply.status, ms: reply.milliseconds });
     render();
     showResult();
+    // Focus on the outcome, with Merge above it and the ring around it in view.
     const outcome = $("outcome");
-    outcome.focus();
-    outcome.scrollIntoView({ block: "start" });
+    outcome.focus({ preventScroll: true });
+    const merge = $("run").getBoundingClientRect();
+    const box = outcome.getBoundingClientRect();
+    const ring = 8;
+    if (merge.top < ring || box.bottom + ring > window.innerHeight) $("run").scrollIntoView({ block: "start" });
   }
 
   // --- Drawing ----------------------------------------------------------------------------
@@ -213,12 +253,22 @@
     return b;
   }
 
+  // Why a file gives the core no line: "empty", "blank" (only white space before its end or a
+  // Ctrl-Z), or "stops" (a Ctrl-Z before any line); null when it gives lines or is not looked at.
+  function noLineBecause(file) {
+    if (!file.look || file.look.failed || file.look.lines > 0) return null;
+    if (file.bytes.length === 0) return "empty";
+    return file.look.read === file.bytes.length ? "blank" : "stops";
+  }
+
   function fileWarnings(file) {
     const w = words();
     const warnings = [];
     if (file.look && !file.look.failed) {
-      if (file.look.lines === 0) warnings.push(file.bytes.length === 0 ? w.warnEmpty : w.warnBlank);
-      else if (file.look.unrecognised === file.look.lines) warnings.push(w.warnNoLine);
+      const none = noLineBecause(file);
+      if (none === "empty") warnings.push(w.warnEmpty);
+      else if (none === "blank") warnings.push(w.warnBlank);
+      else if (none === null && file.look.unrecognised === file.look.lines) warnings.push(w.warnNoLine);
       if (file.look.read < file.bytes.length / 2) {
         warnings.push(w.warnCtrlZ(w.size(file.look.read), w.size(file.bytes.length)));
       }
@@ -233,14 +283,16 @@
     const list = $("files");
     // The list is drawn anew; a button in it that has the focus keeps it.
     const held = document.activeElement;
-    if (!focusAfter && held && list.contains(held) && held.dataset.action) {
-      focusAfter = { id: Number(held.dataset.id), action: held.dataset.action };
+    if (!focusAfter && held && list.contains(held) && held.dataset.id) {
+      focusAfter = { id: Number(held.dataset.id), action: held.dataset.action || "row" };
     }
     list.replaceChildren();
     state.files.forEach((file, index) => {
       const item = element("li");
       item.draggable = true;
       item.dataset.id = file.id;
+      // Focus rests on the row after a move that leaves none of its buttons to press safely.
+      item.tabIndex = -1;
       if (!file.look) item.dataset.counting = "";
       const head = element("div", "file-head");
       const about = element("span", "about");
@@ -252,29 +304,35 @@
       about.append(element("span", "hint", facts.join(" · ")));
       const last = state.files.length - 1;
       const controls = element("span", "controls");
+      const removing = button(w.remove, w.removeOne(file.label), "remove", file.id, false, () => remove(file.id));
       controls.append(
         button(w.up, w.moveUp(file.label), "up", file.id, index === 0, () => moveTo(file.id, index - 1, "up")),
         button(w.down, w.moveDown(file.label), "down", file.id, index === last, () => moveTo(file.id, index + 1, "down")),
         button(w.top, w.moveTop(file.label), "top", file.id, index === 0, () => moveTo(file.id, 0, "top")),
-        button(w.remove, w.removeOne(file.label), "remove", file.id, false, () => remove(file.id)));
+        removing);
       head.append(about, controls);
       item.append(head);
       const warnings = fileWarnings(file);
       if (warnings.length > 0) {
+        // Heard with the row and with its Remove button, where they help decide.
         const box = element("ul", "warnings");
+        box.id = "warnings-" + file.id;
         for (const text of warnings) box.append(element("li", "", text));
         item.append(box);
+        item.setAttribute("aria-describedby", box.id);
+        removing.setAttribute("aria-describedby", box.id);
       }
       list.append(item);
     });
     const total = $("files-total");
     total.hidden = state.files.length < 2;
-    total.textContent = w.total(state.files.length, totalLines());
+    total.textContent = w.total(state.files.length, mergedLines());
     $("remove-all").hidden = state.files.length === 0;
   }
 
   // Puts focus where the last move or removal leaves the user: on the same button of the moved
-  // row, or the next one there is, never on the page itself.
+  // row while it can still be pressed, or else on the row itself. Never on a button that moves
+  // the file back, or removes it, when the key is pressed again; never on the page itself.
   function restoreFocus() {
     if (!focusAfter) return;
     const { id, action } = focusAfter;
@@ -283,13 +341,9 @@
       $(action).focus();
       return;
     }
-    for (const wanted of [action, "down", "up", "top", "remove"]) {
-      const target = document.querySelector(`#files button[data-id="${id}"][data-action="${wanted}"]`);
-      if (target && !target.disabled) {
-        target.focus();
-        return;
-      }
-    }
+    const target = document.querySelector(`#files button[data-id="${id}"][data-action="${action}"]`);
+    if (target && !target.disabled) target.focus();
+    else document.querySelector(`#files li[data-id="${id}"]`)?.focus();
   }
 
   function renderOptions() {
@@ -303,7 +357,7 @@
     $("first-reading").textContent = !first.error && first.converted ? w.firstReading(first.value) : "";
     // Offered once it can matter, and kept while it is ticked.
     const refusedLong = state.result && /Cnf_file is too long!/.test(shiftJis.decode(state.result.reply.err || new Uint8Array()));
-    $("long-box").hidden = !(state.long || refusedLong || totalLines() > kLineLimit ||
+    $("long-box").hidden = !(state.long || refusedLong || mergedLines() > kLineLimit ||
       state.files.some((file) => linesOf(file) >= kLineLimit));
   }
 
@@ -312,15 +366,26 @@
     let text = "";
     if (state.running) text = w.working;
     else if (state.result && state.result.reply.status === 0) text = w.merged(state.result.files.length);
-    else if (state.notice) text = w[state.notice];
+    else {
+      // With no file left there is nothing to merge again.
+      const notice = state.notice && state.files.length > 0 ? w[state.notice] : "";
+      text = [state.said, notice].filter(Boolean).join(" ");
+    }
     if ($("status").textContent !== text) $("status").textContent = text;
     // With an outcome on screen the status line is only heard, not shown twice.
     $("status").classList.toggle("heard", Boolean(state.result));
-    // While a run works, Merge keeps the focus it may have, and says it cannot be pressed.
+    // Merge stays a tab stop that says why it cannot be pressed: while a run works (it keeps the
+    // focus it may have), while there is no file, and while the first number is wrong.
     const run = $("run");
-    run.disabled = !canRun() && !state.running;
-    if (state.running) run.setAttribute("aria-disabled", "true");
-    else run.removeAttribute("aria-disabled");
+    const why = state.running ? "status" : state.files.length === 0 ? "run-why" : firstNumber().error ? "first-error" : null;
+    $("run-why").hidden = why !== "run-why";
+    if (why) {
+      run.setAttribute("aria-disabled", "true");
+      run.setAttribute("aria-describedby", why);
+    } else {
+      run.removeAttribute("aria-disabled");
+      run.removeAttribute("aria-describedby");
+    }
     document.body.classList.toggle("busy", Boolean(state.running));
   }
 
@@ -380,41 +445,51 @@
     return read;
   }
 
+  // The messages in the command line's order, but a kind of which there are many (warnings of
+  // one kind, or the Convert lines with their progress bars) is shown as a count that opens into
+  // its list, placed where the first of them stands: over all the files, not one file at a time.
   function showMessages(read, files) {
     const w = words();
     const box = $("messages");
     const named = (text) => text.replace(/\u0000(\d+)\u0000/g, (all, n) => (files[n] ? files[n].label : all));
-    let at = 0;
-    while (at < read.length) {
-      const entry = read[at];
+    const labelOf = (n) => (n !== null && files[n] ? files[n].label : "");
+    const kindOf = (entry) => (entry.kind === "marks" ? "convert" : entry.kind);
+    const folds = new Map();  // kind -> { group, files: Set }
+    const counts = new Map();
+    for (const entry of read) {
+      if (entry.kind !== "marks") counts.set(entry.kind, (counts.get(entry.kind) || 0) + 1);
+    }
+    for (const entry of read) {
+      let node;
       if (entry.kind === "marks") {
-        const bar = element("progress");
-        bar.max = kMarks;
-        bar.value = entry.count;
-        bar.setAttribute("aria-label", w.progressOf(entry.file !== null && files[entry.file] ? files[entry.file].label : ""));
-        box.append(bar);
-        ++at;
+        node = element("progress");
+        node.max = kMarks;
+        node.value = entry.count;
+        node.setAttribute("aria-label", w.progressOf(labelOf(entry.file)));
+      } else {
+        node = element("div", "line", named(entry.text));
+        if (entry.kind === "refusal") node.classList.add("refusal");
+      }
+      const kind = kindOf(entry);
+      if (!["unknown", "shared", "convert"].includes(kind) || (counts.get(kind) || 0) <= kCollapseOver) {
+        box.append(node);
         continue;
       }
-      // A run of warnings of one kind for one file: many of them are shown as a count that opens.
-      let end = at + 1;
-      if (entry.kind === "unknown" || entry.kind === "shared") {
-        while (end < read.length && read[end].kind === entry.kind && read[end].file === entry.file) ++end;
-      }
-      const lines = read.slice(at, end).map((one) => {
-        const div = element("div", "line", named(one.text));
-        if (one.kind === "refusal") div.classList.add("refusal");
-        return div;
-      });
-      if (lines.length > kCollapseOver) {
+      if (!folds.has(kind)) {
         const group = element("details", "group");
-        const label = entry.kind === "unknown" ? w.warningsUnknown : w.warningsShared;
-        group.append(element("summary", "", label(lines.length, files[entry.file].label)), ...lines);
+        group.dataset.kind = kind;
+        group.append(element("summary"));
         box.append(group);
-      } else {
-        box.append(...lines);
+        folds.set(kind, { group, files: new Set() });
       }
-      at = end;
+      const fold = folds.get(kind);
+      fold.group.append(node);
+      if (entry.kind !== "marks" && entry.file !== undefined) fold.files.add(entry.file);
+    }
+    const labels = { unknown: w.warningsUnknown, shared: w.warningsShared, convert: w.convertedFiles };
+    for (const [kind, fold] of folds) {
+      fold.group.querySelector("summary").textContent =
+        labels[kind](counts.get(kind), Array.from(fold.files, labelOf));
     }
     $("messages-box").hidden = read.length === 0;
   }
@@ -427,15 +502,16 @@
     const refusal = read.find((entry) => entry.kind === "refusal");
     if (!refusal || refusal.file === undefined) return w.whyWrite;
     const file = files[refusal.file];
-    if (refusal.why === "Can't read!") return file.bytes.length === 0 ? w.whyEmpty(file.label) : w.whyNotText(file.label);
+    if (refusal.why === "Can't read!") {
+      const none = noLineBecause(file);
+      return none === "empty" ? w.whyEmpty(file.label) : none === "blank" ? w.whyBlank(file.label) : w.whyNotText(file.label);
+    }
     if (refusal.why === "Convertr error!") return w.whyNumbers(file.label);
     // Too long: the file itself, before it converts, or the merge, after it did.
     const converted = read.some((entry) => entry.kind === "convert" && entry.file === refusal.file);
-    // A count not yet made is left out rather than guessed.
-    const counted = (some) => (some.every((one) => one.look && !one.look.failed) ?
-      some.reduce((sum, one) => sum + one.look.lines, 0) : null);
-    if (!converted) return w.whyTooLongFile(file.label, counted([file]));
-    return w.whyTooLongTotal(file.label, counted(files.slice(0, refusal.file + 1)));
+    // A count not yet made is left out rather than guessed; the total is the one the core made.
+    if (!converted) return w.whyTooLongFile(file.label, mergedLines([file]));
+    return w.whyTooLongTotal(file.label, mergedLines(files.slice(0, refusal.file + 1)));
   }
 
   function showNumbers(received, files) {
@@ -451,15 +527,70 @@
     $("numbers").hidden = received.length === 0;
   }
 
+  // The line at each of the indexes, as an editor numbers it from 1. The core's index counts
+  // the lines it reads: it skips blank lines and joins a "$" line's continuation lines to it, as
+  // here, and it drops every CR, so that only a line feed ends a line.
+  function editorLines(bytes, indexes) {
+    const stop = bytes.indexOf(0x1a);
+    const end = stop < 0 ? bytes.length : stop;
+    const blank = (c) => c === 0x20 || (c >= 0x09 && c <= 0x0d);
+    let at = 0;
+    let line = 1;
+    const peek = () => {
+      while (at < end && bytes[at] === 0x0d) ++at;
+      return at < end ? bytes[at] : -1;
+    };
+    // Passes one line, and says whether it held anything but white space.
+    const pass = () => {
+      let filled = false;
+      for (; at < end && bytes[at] !== 0x0a; ++at) filled = filled || !blank(bytes[at]);
+      if (at < end) {
+        ++at;
+        ++line;
+      }
+      return filled;
+    };
+    const found = new Map();
+    const wanted = new Set(indexes);
+    const last = indexes.reduce((most, index) => Math.max(most, index), 0);
+    for (let index = 0; index <= last; ++index) {
+      for (let c = peek(); c >= 0 && blank(c); c = peek()) {
+        if (c === 0x0a) ++line;
+        ++at;
+      }
+      if (at >= end) break;
+      if (wanted.has(index)) found.set(index, line);
+      const table = bytes[at] === 0x24;
+      pass();
+      while (table && peek() === 0x20 && pass()) {
+        // a continuation line, joined to the table
+      }
+    }
+    return found;
+  }
+
   function showShared(read, files) {
     const w = words();
-    const list = $("shared");
-    list.replaceChildren();
-    for (const entry of read.filter((one) => one.kind === "shared")) {
-      list.append(element("li", "", w.sharedItem(entry.name, files[entry.file].label, entry.line,
+    const list = element("ul");
+    list.id = "shared";
+    const entries = read.filter((one) => one.kind === "shared");
+    const lines = new Map();
+    for (const file of new Set(entries.map((one) => one.file))) {
+      lines.set(file, editorLines(files[file].bytes, entries.filter((one) => one.file === file).map((one) => one.line)));
+    }
+    for (const entry of entries) {
+      list.append(element("li", "", w.sharedItem(entry.name, files[entry.file].label, lines.get(entry.file).get(entry.line),
         files[entry.earlier] ? files[entry.earlier].label : "")));
     }
-    $("shared-box").hidden = list.children.length === 0;
+    // Many are shown as a count that opens into the list.
+    if (entries.length > kCollapseOver) {
+      const fold = element("details", "group");
+      fold.append(element("summary", "", w.sharedCount(entries.length, new Set(entries.map((one) => one.file)).size)), list);
+      $("shared-list").replaceChildren(fold);
+    } else {
+      $("shared-list").replaceChildren(list);
+    }
+    $("shared-box").hidden = entries.length === 0;
   }
 
   function showPreview(out) {
@@ -514,6 +645,7 @@
     for (const e of document.querySelectorAll("[data-text]")) {
       if (e.tagName !== "TITLE") e.innerHTML = w[e.dataset.text];
     }
+    for (const e of document.querySelectorAll("[data-label]")) e.setAttribute("aria-label", w[e.dataset.label]);
     for (const b of document.querySelectorAll("[data-language]")) {
       b.setAttribute("aria-pressed", String(b.dataset.language === state.language));
     }
@@ -573,7 +705,7 @@
       event.stopPropagation();
       const id = dragged;
       dragged = null;
-      moveTo(id, place(Number(item.dataset.id)), "up");
+      moveTo(id, place(Number(item.dataset.id)), "row");
     });
     list.addEventListener("dragend", () => {
       dragged = null;

@@ -16,12 +16,14 @@ var TAVU_WORDS = (function () {
     filesHeading: "1. Files, in merge order",
     dropHere: "Drop <code>.cnf</code> files here, or",
     choose: "Choose files…",
-    firstReceives: "The first file receives the others. Move a file with its buttons or by dragging it.",
+    firstReceives: "The first file receives the others. Move a file with its buttons<span class=\"drag-words\"> or by " +
+      "dragging it</span>.",
     removeAll: "Remove all",
     optionsHeading: "2. Options",
     firstLabel: "First object number",
-    firstHint: "0 to 32767. The first file's cells are numbered from here. It is also the step between files: " +
-      "each later file starts at the next multiple of it above the numbers already given (with 0, straight after them).",
+    firstHint: "0 to 32767. The first file's cells are numbered from this number, and each later file starts at the " +
+      "next multiple of it above every number given so far. With 0, each later file starts right after the highest " +
+      "number given so far. A file without cells still moves the next file's start on by one step.",
     modeLegend: "Mode",
     modeFull: "Full",
     modeFullHint: "Every cell is renumbered, and each <code>#</code> line is written back tidied.",
@@ -34,10 +36,13 @@ var TAVU_WORDS = (function () {
       "to lift both limits (the command line's <code>/L</code>).",
     runHeading: "3. Merge",
     merge: "Merge",
+    runWhy: "Add a file to merge first.",
+    outcomeLabel: "Result",
     download: "Download merged.cnf",
     sharedHeading: "Names used by more than one file",
     sharedHint: "The merged file's folder holds one picture or palette of each name. If these are different " +
       "pictures, rename one file and the line that names it, then merge again.",
+    numbersCaption: "The object numbers each file received",
     numbersFile: "File",
     numbersReceived: "Object numbers received",
     messagesHeading: "What the command line prints",
@@ -54,7 +59,16 @@ var TAVU_WORDS = (function () {
     receives: "receives the others",
     counting: "counting lines…",
     lines: (n) => group(n, "en") + (n === 1 ? " line" : " lines"),
-    total: (files, lines) => files + (files === 1 ? " file, " : " files, ") + group(lines, "en") + " lines in all.",
+    total: (files, lines) => files + (files === 1 ? " file" : " files") + (lines === null ? ", counting lines…" :
+      "; merged, they would hold " + group(lines, "en") + (lines === 1 ? " line." : " lines.")),
+    added: (names) => names.length === 1 ? "Added " + names[0] + "." : names.length <= 3 ?
+      "Added " + names.length + " files: " + names.join(", ") + "." : "Added " + names.length + " files.",
+    warnedFile: (name, warnings) => "Warning for " + name + ": " + warnings,
+    warnedMany: (n) => n + " of the files added have warnings; each is shown under its file.",
+    moved: (name, place, of) => name + " moved to place " + place + " of " + of + ".",
+    removed: (name) => name + " removed.",
+    removedAll: "All files removed.",
+    removedAllStopped: "All files removed, and the merge stopped.",
     size: (bytes) => bytes < 1024 ? bytes + " bytes" : bytes < 1048576 ? (bytes / 1024).toFixed(1) + " KB"
       : (bytes / 1048576).toFixed(1) + " MB",
     warnLong: "2048 lines or more: TAVU refuses it unless “Long files” is ticked.",
@@ -80,9 +94,12 @@ var TAVU_WORDS = (function () {
     numbersRange: (first, last) => first + " to " + last,
     previewCut: (shown, all) => "Showing the first " + shown + " of " + all + ".",
     sharedItem: (name, file, line, earlier) => name + ": " + file + " (line " + line + ") and " + earlier,
-    warningsUnknown: (n, file) => group(n, "en") + " lines that TAVU does not recognise in " + file +
-      " (kept as they are)",
-    warningsShared: (n, file) => group(n, "en") + " names of " + file + " that an earlier file uses too",
+    sharedCount: (n, files) => group(n, "en") + " names, in " + files + (files === 1 ? " file" : " files"),
+    warningsUnknown: (n, files) => group(n, "en") + (n === 1 ? " line" : " lines") + " that TAVU does not recognise " +
+      (files.length === 1 ? "in " + files[0] : "in " + files.length + " files") + " (kept as they are)",
+    warningsShared: (n, files) => group(n, "en") + (n === 1 ? " name" : " names") + " that an earlier file uses too, " +
+      (files.length === 1 ? "in " + files[0] : "in " + files.length + " files"),
+    convertedFiles: (n) => group(n, "en") + " files converted, each with its progress bar",
     progressOf: (file) => "Progress of " + file,
 
     whyTooLongFile: (file, lines) => file + " has " + (lines === null ? "2048 lines or more" : group(lines, "en") + " lines") +
@@ -91,7 +108,9 @@ var TAVU_WORDS = (function () {
       "merged file would pass 2048 lines" + (lines === null ? "" : " (" + group(lines, "en") + " in all)") +
       ". Tick “Long files (no line limit)” and merge again, or merge fewer files.",
     whyEmpty: (file) => file + " could not be read: it is empty.",
-    whyNotText: (file) => file + " could not be read: TAVU finds no line in it, so it is not a text file it can use.",
+    whyBlank: (file) => file + " could not be read: it holds only blank space (spaces, tabs or line ends), no line.",
+    whyNotText: (file) => file + " could not be read: a Ctrl-Z byte ends it before any line, so it is not a text " +
+      "file TAVU can use.",
     whyNumbers: (file) => "The object numbers would pass 99999 in " + file + ", and they must fit five digits. " +
       "Lower the first object number, or merge fewer files.",
     whyMemory: "The browser ran out of memory for this merge. Close other tabs, or merge fewer or smaller files.",
@@ -110,12 +129,14 @@ var TAVU_WORDS = (function () {
     filesHeading: "1. ファイル（結合する順）",
     dropHere: "<code>.cnf</code> ファイルをここにドロップするか、",
     choose: "ファイルを選ぶ…",
-    firstReceives: "先頭のファイルに残りのファイルが結合されます。順番はボタンかドラッグで変えられます。",
+    firstReceives: "先頭のファイルに残りのファイルが結合されます。順番はボタン<span class=\"drag-words\">かドラッグ</span>で" +
+      "変えられます。",
     removeAll: "すべて外す",
     optionsHeading: "2. オプション",
     firstLabel: "最初のオブジェクト番号",
-    firstHint: "0 から 32767 まで。先頭のファイルのセルはこの番号から振られます。この数はファイルとファイルの間隔にも" +
-      "なります。後のファイルは、それまでに振った番号より大きい、この数の次の倍数から始まります（0 のときはすぐ後から）。",
+    firstHint: "0 から 32767 まで。先頭のファイルのセルはこの番号から振られ、後のファイルは、それまでに振ったどの番号" +
+      "よりも大きい、この数の倍数のうち最も小さいものから始まります。0 のときは、後のファイルはそれまでに振った最も大きい" +
+      "番号のすぐ次から始まります。セルのないファイルでも、次のファイルの始まりは 1 段進みます。",
     modeLegend: "モード",
     modeFull: "フル",
     modeFullHint: "すべてのセルの番号を振り直し、<code>#</code> の行を整えて書き直します。",
@@ -128,10 +149,13 @@ var TAVU_WORDS = (function () {
       "どちらの制限もなくなります（コマンドラインの <code>/L</code>）。",
     runHeading: "3. 結合",
     merge: "結合する",
+    runWhy: "先に結合するファイルを追加してください。",
+    outcomeLabel: "結果",
     download: "merged.cnf をダウンロード",
     sharedHeading: "複数のファイルで使われている名前",
     sharedHint: "結合したファイルのフォルダには、同じ名前の絵やパレットは 1 つしか置けません。別の絵であれば、" +
       "片方のファイルとそれを指す行の名前を変えてから、もう一度結合してください。",
+    numbersCaption: "各ファイルに振られたオブジェクト番号",
     numbersFile: "ファイル",
     numbersReceived: "振られたオブジェクト番号",
     messagesHeading: "コマンドラインの表示",
@@ -148,7 +172,16 @@ var TAVU_WORDS = (function () {
     receives: "残りを受け取る",
     counting: "行を数えています…",
     lines: (n) => group(n, "ja") + " 行",
-    total: (files, lines) => files + " ファイル、合わせて " + group(lines, "ja") + " 行。",
+    total: (files, lines) => files + " ファイル" + (lines === null ? "、行を数えています…" :
+      "。結合すると " + group(lines, "ja") + " 行になります。"),
+    added: (names) => names.length <= 3 ? names.length + " ファイルを追加しました：" + names.join("、") + "。" :
+      names.length + " ファイルを追加しました。",
+    warnedFile: (name, warnings) => name + " への注意：" + warnings,
+    warnedMany: (n) => "追加したファイルのうち " + n + " ファイルに注意があります。各ファイルの下に表示しています。",
+    moved: (name, place, of) => name + " を " + of + " 個中 " + place + " 番目に移しました。",
+    removed: (name) => name + " を外しました。",
+    removedAll: "すべてのファイルを外しました。",
+    removedAllStopped: "すべてのファイルを外したので、結合を止めました。",
     size: (bytes) => bytes < 1024 ? bytes + " バイト" : bytes < 1048576 ? (bytes / 1024).toFixed(1) + " KB"
       : (bytes / 1048576).toFixed(1) + " MB",
     warnLong: "2048 行以上あります。「長いファイル」にチェックを入れないと TAVU は断ります。",
@@ -173,9 +206,13 @@ var TAVU_WORDS = (function () {
     numbersNone: "なし（変更なし、またはセルなし）",
     numbersRange: (first, last) => first + " 〜 " + last,
     previewCut: (shown, all) => all + " のうち先頭の " + shown + " を表示しています。",
-    sharedItem: (name, file, line, earlier) => name + "：" + file + "（行番号 " + line + "）と " + earlier,
-    warningsUnknown: (n, file) => file + " の中の TAVU が解釈しない行 " + group(n, "ja") + " 行（そのまま残ります）",
-    warningsShared: (n, file) => file + " の名前のうち、前のファイルでも使われているもの " + group(n, "ja") + " 個",
+    sharedItem: (name, file, line, earlier) => name + "：" + file + "（" + line + " 行目）と " + earlier,
+    sharedCount: (n, files) => group(n, "ja") + " 個の名前（" + files + " ファイル）",
+    warningsUnknown: (n, files) => (files.length === 1 ? files[0] + " の中" : files.length + " ファイルの中") +
+      "の TAVU が解釈しない行 " + group(n, "ja") + " 行（そのまま残ります）",
+    warningsShared: (n, files) => (files.length === 1 ? files[0] + " の名前" : files.length + " ファイルの名前") +
+      "のうち、前のファイルでも使われているもの " + group(n, "ja") + " 個",
+    convertedFiles: (n) => group(n, "ja") + " ファイルの変換（それぞれの進み具合つき）",
     progressOf: (file) => file + " の進み具合",
 
     whyTooLongFile: (file, lines) => file + " は " + (lines === null ? "2048 行以上" : group(lines, "ja") + " 行") +
@@ -185,7 +222,9 @@ var TAVU_WORDS = (function () {
       "2048 行を超えます" + (lines === null ? "" : "（合わせて " + group(lines, "ja") + " 行）") +
       "。「長いファイル（行数の制限なし）」にチェックを入れてもう一度結合するか、結合するファイルを減らしてください。",
     whyEmpty: (file) => file + " を読めませんでした。空のファイルです。",
-    whyNotText: (file) => file + " を読めませんでした。行が 1 つも見つからないので、TAVU が使えるテキストファイルではありません。",
+    whyBlank: (file) => file + " を読めませんでした。空白（スペース、タブ、改行）だけで、行がありません。",
+    whyNotText: (file) => file + " を読めませんでした。行が 1 つもないうちに Ctrl-Z のバイトで終わるので、TAVU が使える" +
+      "テキストファイルではありません。",
     whyNumbers: (file) => file + " でオブジェクト番号が 99999 を超えてしまいます。番号は 5 桁までです。" +
       "最初のオブジェクト番号を小さくするか、結合するファイルを減らしてください。",
     whyMemory: "この結合にはブラウザのメモリが足りませんでした。ほかのタブを閉じるか、ファイルを減らすか小さくしてください。",

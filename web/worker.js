@@ -2,7 +2,9 @@
 // freeze it. The page sends either
 //   { kind: "run", run, options: [string], files: [Uint8Array] }, answered with
 //   { kind: "run", run, status, out: Uint8Array, err: Uint8Array, received: [{ any, first, last }], milliseconds },
-// or { kind: "look", file, bytes: Uint8Array }, answered with { kind: "look", file, lines, unrecognised, read }.
+// or { kind: "look", file, bytes: Uint8Array }, answered with
+//   { kind: "look", file, lines, unrecognised, read, sizes, colours, memories, tables }
+// (the last four the counts of its "(", "[", "=" and "$" lines).
 // Either answer is { kind, run or file, failed: text } when the module could not give it.
 // Files go by their place in the list: no name reaches the core.
 "use strict";
@@ -98,7 +100,8 @@ self.onmessage = async (event) => {
     if (message.kind === "look") {
       const look = call(core, "_tavu_look", message.bytes, (bytes) => {
         const fields = reader(bytes);
-        return { lines: fields.next(), unrecognised: fields.next(), read: fields.next() };
+        return { lines: fields.next(), unrecognised: fields.next(), read: fields.next(),
+          sizes: fields.next(), colours: fields.next(), memories: fields.next(), tables: fields.next() };
       });
       self.postMessage(look ? { ...tag, ...look } : { ...tag, failed: "memory" });
       return;

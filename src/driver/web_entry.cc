@@ -15,6 +15,8 @@
 
 namespace {
 
+using tavu::LineKind;
+
 // Both directions are sequences of fields: a 32-bit little-endian count, or a byte string
 // written as its 32-bit length and its bytes.
 class FieldReader {
@@ -119,6 +121,9 @@ std::uint8_t* lookAt(const std::uint8_t* bytes, std::uint32_t size) {
   putCount(answer, static_cast<std::uint32_t>(document.lineCount()));
   putCount(answer, static_cast<std::uint32_t>(unrecognised));
   putCount(answer, static_cast<std::uint32_t>(std::min<std::size_t>(file.find('\x1a'), file.size())));
+  // What a merge takes from the file besides its line count: it drops or joins these lines.
+  for (const LineKind kind : {LineKind::kSize, LineKind::kBkgndColor, LineKind::kMemory, LineKind::kSet})
+    putCount(answer, static_cast<std::uint32_t>(document.countOfKind(kind)));
   return handedOver(answer);
 }
 

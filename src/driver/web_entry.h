@@ -20,5 +20,7 @@ extern "C" std::uint8_t* tavu_run(const std::uint8_t* request, std::uint32_t siz
 
 // The file's bytes in; out, in memory that the caller releases with free(): the answer's total
 // length, the count of lines the file is read as with no line limit, how many of them name no
-// kind, and how many of its bytes are read before a Ctrl-Z ends it. Null when out of memory.
+// kind, how many of its bytes are read before a Ctrl-Z ends it, and how many of its lines are
+// "(", "[", "=" and "$" lines, in that order: the kinds a merge drops or joins. Null when out of
+// memory.
 extern "C" std::uint8_t* tavu_look(const std::uint8_t* bytes, std::uint32_t size);

@@ -144,17 +144,22 @@ TEST(WebEntry, LooksAtAFileAsItIsRead) {
     std::uint32_t lines;
     std::uint32_t unrecognised;
     std::uint32_t read;
+    std::vector<std::uint32_t> kinds;  // "(", "[", "=" and "$" lines
   };
   std::string longFile;
   for (int i = 0; i < 3000; ++i) longFile += "#0 a.cel\r\n";
   const std::vector<Case> cases = {
-      {"", 0, 0, 0},
-      {"#0 a.cel\r\n$0 1,1\r\n 2,2\r\n\r\n;x\r\n", 3, 0, 30},
-      {"PNG\x01\x02\nIHDR\n#0 a.cel\n", 3, 2, 20},
+      {"", 0, 0, 0, {0, 0, 0, 0}},
+      {"#0 a.cel\r\n$0 1,1\r\n 2,2\r\n\r\n;x\r\n", 3, 0, 30, {0, 0, 0, 1}},
+      {"PNG\x01\x02\nIHDR\n#0 a.cel\n", 3, 2, 20, {0, 0, 0, 0}},
       {"#0 a.cel\n\x1a"
        "rest of it\n",
-       1, 0, 9},
-      {longFile, 3000, 0, 30000},
+       1,
+       0,
+       9,
+       {0, 0, 0, 0}},
+      {longFile, 3000, 0, 30000, {0, 0, 0, 0}},
+      {"(640,480)\n[3\n=200K\n$0 1\n$1 2\n(1,1)\n", 6, 0, 35, {2, 1, 1, 2}},
   };
   for (const Case& c : cases) {
     AnswerReader answer(tavu_look(reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
@@ -162,6 +167,9 @@ TEST(WebEntry, LooksAtAFileAsItIsRead) {
     EXPECT_EQ(answer.count(), c.lines) << c.bytes.substr(0, 40);
     EXPECT_EQ(answer.count(), c.unrecognised) << c.bytes.substr(0, 40);
     EXPECT_EQ(answer.count(), c.read) << c.bytes.substr(0, 40);
+    std::vector<std::uint32_t> kinds(4);
+    for (auto& count : kinds) count = answer.count();
+    EXPECT_EQ(kinds, c.kinds) << c.bytes.substr(0, 40);
   }
 }
 

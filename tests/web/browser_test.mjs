@@ -156,7 +156,8 @@ try {
   // --- The examples, merged and compared with the command line ---
   const examples = ["face.cnf", "body.cnf", "room.cnf"];
   await it.addFiles(examples.map((name) => path.join(examplesDir, name)));
-  check(sameList(await it.names(), examples), "the files are listed in the order added");
+  check(sameList(await it.names(), examples) && (await it.text("#status")) === "Added 3 files: face.cnf, body.cnf, room.cnf.",
+    "the files are listed in the order added, and the status line says which were added");
   check((await it.text("#files li:nth-child(1)")).includes(" lines"), "each file shows its line count as it is added");
   let run = await it.runMerge();
   check(run.status === 0 && (await it.text("#status")) === "Merged 3 files." && (await it.focused()) === "outcome",
@@ -184,10 +185,16 @@ try {
     "a change after a merge says the result is gone, and takes the download away");
   await page.evaluate(() => { document.getElementById("long").click(); document.getElementById("long").click(); });
   check((await it.focused()) === "Move room.cnf up", "when the list is drawn again, its focused button keeps the focus");
-  await page.click("#files li:nth-child(2) button[data-action=top]");
+  // Pressed again, the key that moved a file must not move it back: the buttons that could
+  // are left alone once the pressed one can no longer be pressed.
+  await page.focus("#files li:nth-child(2) button[data-action=top]");
+  await page.keyboard.press("Enter");
   const reordered = ["room.cnf", "face.cnf", "body.cnf"];
-  check(sameList(await it.names(), reordered) && (await it.focused()) === "Move room.cnf down",
-    "Move to top puts the file first, and focus on the next button of its row");
+  const movedTo = [await it.names(), await it.focused(), await it.text("#status")];
+  await page.keyboard.press("Enter");
+  check(sameList(movedTo[0], reordered) && movedTo[1] === "LI" && movedTo[2].startsWith("room.cnf moved to place 1 of 3.") &&
+    sameList(await it.names(), reordered),
+  "Move to top puts the file first, says so, and leaves focus on its row, where Enter again moves nothing");
   run = await it.runMerge();
   const again = await it.download();
   check(run.status === 0 && sameBytes(again, tavu(examplesDir, reordered).out) && !sameBytes(again, merged),
@@ -217,10 +224,16 @@ try {
       described: e.getAttribute("aria-describedby").split(" ").map((id) => document.getElementById(id).textContent).join(" "),
     }));
     const error = await it.text("#first-error");
+    const merge = await page.$eval("#run", (b) => [b.disabled, b.getAttribute("aria-disabled"), b.getAttribute("aria-describedby")]);
     check(field.invalid === "true" && error !== "" && field.described.includes(error) && (await it.visible("#first-error")) &&
-      (await page.$eval("#run", (b) => b.disabled)),
-    `a first number of ${JSON.stringify(typed)} is marked invalid with its reason (${error}), and Merge is off`);
+      sameList(merge, [false, "true", "first-error"]),
+    `a first number of ${JSON.stringify(typed)} is marked invalid with its reason (${error}), and Merge, still a tab ` +
+    "stop, says it cannot be pressed, and why");
   }
+  await page.evaluate(() => { delete document.body.dataset.lastRun; });
+  await page.click("#run");
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  check(!(await page.evaluate(() => document.body.dataset.lastRun)), "Merge pressed with a wrong first number runs nothing");
   await it.setFirst("１００");
   check((await page.$eval("#first", (e) => e.getAttribute("aria-invalid"))) === "false" &&
     (await it.text("#first-reading")) === "Read as 100.", "full-width digits are read as digits");
@@ -242,15 +255,38 @@ try {
   check((await it.names()).length === 0 && (await it.focused()) === "choose", "Remove all empties the list and focuses Choose files");
 
   // --- Refusals, explained ---
-  const empty = write("empty.cnf", "");
-  await it.addFiles([empty]);
-  check((await it.text("#files li")).includes("Empty"), "an empty file is flagged as it is added");
-  run = await it.runMerge();
-  check(run.status === 1 && (await it.shownMessages()) === "TAVU : Can't read! : empty.cnf\r\n" &&
-    (await it.text("#alert")).includes("empty.cnf could not be read: it is empty") && (await it.download()) === null &&
-    (await it.focused()) === "outcome",
-  "an empty file is refused with its message, a plain explanation in the alert, and nothing to download");
-  await it.removeAll();
+  // A file that gives no line: empty, only blank space, or a Ctrl-Z before any line.
+  for (const [name, bytes, flag, why] of [
+    ["empty.cnf", "", "Empty", "empty.cnf could not be read: it is empty"],
+    ["blank.cnf", "  \r\n\t\r\n\r\n", "only blank space", "blank.cnf could not be read: it holds only blank space"],
+    ["stops.cnf", "\x1a#0 a.cel\r\n", "Ctrl-Z", "stops.cnf could not be read: a Ctrl-Z byte ends it before any line"],
+  ]) {
+    await it.addFiles([write(name, bytes)]);
+    const flagged = await it.text("#files li");
+    run = await it.runMerge();
+    check(flagged.includes(flag) && run.status === 1 && (await it.shownMessages()) === `TAVU : Can't read! : ${name}\r\n` &&
+      (await it.text("#alert")).includes(why) && (await it.download()) === null && (await it.focused()) === "outcome",
+    `${name} is flagged as it is added, then refused with its message, a plain explanation in the alert, and nothing to download`);
+    await it.removeAll();
+  }
+
+  // The count of lines the page gives is the merge's, not the sum of the files': the second file's
+  // "(", "[", "=" and "$" lines are dropped or joined. Either side of the limit, as the command line.
+  const head = (n) => `(640,480)\r\n[${n}\r\n=${n}K\r\n$0 ${n}\r\n#0 c${n}.cel\r\n`;
+  write("lines1.cnf", head(1) + ";1\r\n".repeat(1020));
+  for (const [comments, total, status] of [[1022, 2048, 0], [1023, 2049, 1]]) {
+    write("lines2.cnf", head(2) + ";2\r\n".repeat(comments));
+    await it.addFiles(["lines1.cnf", "lines2.cnf"].map((name) => path.join(scratch, name)));
+    const said = [await it.text("#files-total"), await it.visible("#long-box")];
+    run = await it.runMerge();
+    const cli = tavu(scratch, ["lines1.cnf", "lines2.cnf"]);
+    check(said[0] === `2 files; merged, they would hold ${total.toLocaleString("en-US")} lines.` && said[1] === (status === 1) &&
+      run.status === status && cli.status === status &&
+      (status === 0 || (await it.text("#outcome-why")).includes(`(${total.toLocaleString("en-US")} in all)`)),
+    `files of 1,025 and ${comments + 5} lines are said to merge into ${total} lines, Long files offered only past 2048, ` +
+    "as the command line merges or refuses them");
+    await it.removeAll();
+  }
 
   const long = write("long.cnf", ";line\r\n".repeat(2048));
   await it.addFiles([long]);
@@ -297,8 +333,16 @@ try {
   const rows = await page.$$eval("#files > li", (items) => items.map((item) => item.querySelector(".warnings")?.textContent || ""));
   check(rows[0].includes("recognises no line") && rows[0].includes("does not end in .cnf"),
     "a file with no line TAVU recognises, not named .cnf, is warned about: " + rows[0]);
-  check(rows[1].includes("does not end in .cnf") && rows[2].includes("Ctrl-Z") && !(await page.$eval("#run", (b) => b.disabled)),
-    "a file that stops at a Ctrl-Z is warned about, and Merge stays possible");
+  check(rows[1].includes("does not end in .cnf") && rows[2].includes("Ctrl-Z") &&
+    (await page.$eval("#run", (b) => b.getAttribute("aria-disabled"))) === null,
+  "a file that stops at a Ctrl-Z is warned about, and Merge stays possible");
+  // Heard too: said as they arrive, and tied to the row and to its Remove button.
+  const tied = await page.$$eval("#files > li", (items) => items.map((item) => [item, item.querySelector("[data-action=remove]")]
+    .map((e) => document.getElementById(e.getAttribute("aria-describedby"))?.textContent)));
+  const status = await it.text("#status");
+  check(tied.every(([row, removing], i) => row === rows[i] && removing === rows[i]) &&
+    status.includes("Warning for face.cel: TAVU recognises no line") && status.includes("Warning for stops.cnf: It stops at a Ctrl-Z"),
+  "each file's warnings are said once the files are looked at, and describe its row and its Remove button: " + status);
   await it.removeAll();
 
   const unknown = write("unknown.cnf", "#0 a.cel\r\n" + Array.from({ length: 1500 }, (_, i) => "x" + i + "\r\n").join(""));
@@ -311,15 +355,40 @@ try {
   "1,500 warnings fold into a count that opens into the list, and the download stays in sight");
   await it.removeAll();
 
+  // Few warnings in each of many files fold by kind over all of them; so does the shared-name list.
+  const many = Array.from({ length: 60 }, (_, i) => write(`many/m${String(i).padStart(2, "0")}.cnf`,
+    "#0 common.cel\r\n" + Array.from({ length: 10 }, (_, j) => `x${i}_${j}\r\n`).join("")));
+  await it.addFiles(many);
+  run = await it.runMerge();
+  const manyCli = tavu(path.join(scratch, "many"), many.map((file) => path.basename(file)));
+  const folds = await page.$$eval("#messages > *", (all) => all.map((e) => (e.tagName === "DETAILS" && !e.open ?
+    e.dataset.kind + ": " + e.querySelector("summary").textContent : "unfolded " + e.tagName)));
+  const cliLines = (await it.decoded(manyCli.err)).split("\r\n").filter((line) => line.startsWith("TAVU : Warning") &&
+    !line.includes("is also in"));
+  const foldedLines = await page.$$eval("#messages details[data-kind=unknown] .line", (l) => l.map((e) => e.textContent));
+  const shownSorted = (await it.shownMessages()).split("\r\n").sort();
+  check(run.status === 0 && sameList(folds, ["unknown: 600 lines that TAVU does not recognise in 60 files (kept as they are)",
+    "convert: 60 files converted, each with its progress bar", "shared: 59 names that an earlier file uses too, in 59 files"]) &&
+    sameList(foldedLines, cliLines) && sameList(shownSorted, (await it.decoded(manyCli.err)).split("\r\n").sort()) &&
+    (await page.$eval("#shared-box details summary", (e) => e.textContent)) === "59 names, in 59 files" &&
+    !(await page.$eval("#shared-box details", (e) => e.open)),
+  "warnings of 60 files fold by kind into counts that open into their lists, and so does the shared-name list: " +
+    JSON.stringify(folds));
+  await it.removeAll();
+
   // --- Names two files share ---
-  const hat = write("hat.cnf", "; a hat for the face\r\n%hat.kcf\r\n#0 hat.cel\r\n#1 Head.cel ; the head under it\r\n");
+  // A blank line and a table's continuation line before the shared name: the messages' index (4)
+  // and the line an editor shows (7) differ.
+  const hat = write("hat.cnf", "; a hat for the face\r\n\r\n%hat.kcf\r\n$0 1,1\r\n 2,2\r\n#0 hat.cel\r\n" +
+    "#1 Head.cel ; the head under it\r\n");
   await it.addFiles([path.join(examplesDir, "face.cnf"), hat]);
   run = await it.runMerge();
   const hatCli = tavu(scratch, ["face.cnf", "hat.cnf"]);
   check(run.status === 0 && (await it.visible("#shared-box")) &&
-    sameList(await page.$$eval("#shared li", (items) => items.map((i) => i.textContent)), ["Head.cel: hat.cnf (line 3) and face.cnf"]) &&
+    sameList(await page.$$eval("#shared li", (items) => items.map((i) => i.textContent)), ["Head.cel: hat.cnf (line 7) and face.cnf"]) &&
+    hatCli.err.toString().includes("line = 4 : Head.cel is also in face.cnf") &&
     (await it.shownMessages()) === (await it.decoded(hatCli.err)) && sameBytes(await it.download(), hatCli.out),
-  "a name two files share is listed apart, in plain words, and the messages are the command line's");
+  "a name two files share is listed apart, in plain words at the line an editor shows, and the messages are the command line's");
   await it.removeAll();
 
   // --- Names that look alike, or are the same ---
@@ -337,16 +406,20 @@ try {
     "files whose names look alike are each merged once, as the command line does, and named as given in the messages");
   await it.removeAll();
 
-  const same = [write("one/same.cnf", "#0 first.cel\r\n"), write("two/same.cnf", "#0 second.cel\r\n")];
+  // With them a file that is really named as the second would be told apart.
+  const same = [write("one/same.cnf", "#0 first.cel\r\n"), write("two/same.cnf", "#0 second.cel\r\n"),
+    write("three/same.cnf (2)", "#0 third.cel\r\n")];
   await it.addFiles([same[0]]);
   await it.addFiles([same[1]]);
+  await it.addFiles([same[2]]);
   run = await it.runMerge();
-  check(sameList(await it.names(), ["same.cnf", "same.cnf (2)"]) &&
-    sameList(await page.$$eval("#numbers tbody td:first-child", (c) => c.map((e) => e.textContent)), ["same.cnf", "same.cnf (2)"]) &&
+  const sameLabels = ["same.cnf", "same.cnf (2)", "same.cnf (2) (2)"];
+  check(sameList(await it.names(), sameLabels) &&
+    sameList(await page.$$eval("#numbers tbody td:first-child", (c) => c.map((e) => e.textContent)), sameLabels) &&
     (await it.shownMessages()).includes("TAVU : Convert ...same.cnf (2)\r\n"),
-  "the same name twice is kept twice, told apart in the list, the numbers and the messages");
-  check(run.status === 0 && sameBytes(await it.download(), tavu(scratch, ["one/same.cnf", "two/same.cnf"]).out),
-    "two files of the same name merge as both files do on the command line");
+  "the same name twice, and a name that looks like the second, are each told apart in the list, the numbers and the messages");
+  check(run.status === 0 && sameBytes(await it.download(), tavu(scratch, ["one/same.cnf", "two/same.cnf", "three/same.cnf (2)"]).out),
+    "files of the same name merge as each file does on the command line");
   await it.removeAll();
 
   // --- Changes during a run ---
@@ -425,6 +498,16 @@ try {
   check(run.status === 0 && (await it.text("#status")) === "Merged 2 files." &&
     sameBytes(await it.download(), tavu(scratch, ["/N", "/L", "worst.cnf", "body.cnf"]).out),
   "merged again, the download holds both files");
+  await page.evaluate(() => {
+    document.getElementById("run").click();
+    document.getElementById("remove-all").click();
+  });
+  const stoppedEmpty = await it.text("#status");
+  await it.addFiles([path.join(examplesDir, "body.cnf")]);
+  await it.runMerge();
+  await page.click("#remove-all");
+  check(stoppedEmpty === "All files removed, and the merge stopped." && (await it.text("#status")) === "All files removed.",
+    "Remove all, during a merge or after one, says so and does not ask for a merge of nothing");
 
   // --- Keyboard and screen reader ---
   await page.goto(pageUrl);
@@ -445,6 +528,38 @@ try {
   await page.focus("#run");
   await page.keyboard.press("Enter");
   await page.waitForFunction(() => document.body.dataset.lastRun);
+  // The focus ring of each control the keyboard reaches, against what it is drawn on: the
+  // background behind the control, as the ring stands outside it.
+  const ringOf = () => page.evaluate(() => {
+    const e = document.activeElement;
+    if (e === document.body) return { who: "BODY" };
+    const rgb = (c) => c.match(/[\d.]+/g).map(Number);
+    const luminance = ([r, g, b]) => [r, g, b].map((v) => v / 255).map((v) => (v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4))
+      .reduce((sum, v, i) => sum + v * [0.2126, 0.7152, 0.0722][i], 0);
+    let behind = [255, 255, 255];
+    for (let up = e.parentElement; up; up = up.parentElement) {
+      const c = rgb(getComputedStyle(up).backgroundColor);
+      if (c.length < 4 || c[3] > 0) {
+        behind = c;
+        break;
+      }
+    }
+    const style = getComputedStyle(e);
+    const [a, b] = [luminance(rgb(style.outlineColor)), luminance(behind)];
+    const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+    return { who: e.id || e.getAttribute("aria-label") || e.textContent.slice(0, 20), ring: style.outlineStyle, ratio };
+  });
+  const rings = [await ringOf()];
+  for (let n = 0; n < 40; ++n) {
+    await page.keyboard.press("Tab");
+    rings.push(await ringOf());
+  }
+  // Past the last tab stop the focus leaves the page for the browser's own controls.
+  const faint = rings.filter((ring) => ring.who !== "BODY" && (ring.ring === "none" || ring.ratio < 3)).map((ring) => `${ring.who} ${ring.ring} ${ring.ratio.toFixed(2)}`);
+  check(rings[0].who === "outcome" && faint.length === 0,
+    `every focus ring, the outcome's and those of ${rings.length - 1} tab stops, stands out at least 3:1` +
+    (faint.length ? ": " + faint.join(", ") : ""));
+  await page.focus("#outcome");
   const tree = await page.accessibility.snapshot();
   const nodes = [];
   const walk = (node) => {
@@ -458,10 +573,15 @@ try {
   if (statusNode) (function gather(node) { if (node.name) statusText.push(node.name); (node.children || []).forEach(gather); })(statusNode);
   check(statusNode !== undefined && statusText.join(" ").includes("Merged 3 files."),
     "the accessibility tree holds the status line, saying " + JSON.stringify(statusText.join(" ")));
+  const outcomeNode = nodes.find((node) => node.focused);
+  check(outcomeNode && outcomeNode.name === "Result" && (await it.text("#alert")) === "",
+    "the outcome that takes the focus is named only Result, so that the merge is heard once, from the status line");
   const controls = [["button", "Choose files…"], ["textbox", "First object number"], ["radio", "Full"],
     ["radio", "Only object number"], ["radio", "Not change"], ["button", "Merge"], ["button", "Move room.cnf up"],
     ["button", "Remove face.cnf"], ["button", "Remove all"], ["link", "Download merged.cnf"]];
   const missing = controls.filter(([role, name]) => !has(role, name));
+  // A table is left out of the tree of interesting nodes; it is looked up by its name and role.
+  if (!(await page.$('aria/The object numbers each file received[role="table"]'))) missing.push(["table", "of object numbers"]);
   check(missing.length === 0, "the accessibility tree holds the labelled controls" + (missing.length ? ": missing " + JSON.stringify(missing) : ""));
 
   // --- The language switch, remembered ---
@@ -474,7 +594,7 @@ try {
   await page.click("[data-language=en]");
 
   // --- Phone width ---
-  check(await it.visible(".drop-words"), "at desktop width, dropping files is offered");
+  check((await it.visible(".drop-words")) && (await it.visible(".drag-words")), "at desktop width, dropping files and dragging rows are offered");
   // A change to a phone's viewport loads the page again.
   await page.setViewport({ width: 375, height: 800, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
   await it.addFiles(examples.map((name) => path.join(examplesDir, name)));
@@ -484,7 +604,15 @@ try {
     .map((e) => [e.getAttribute("aria-label") || e.textContent, e.getBoundingClientRect()])
     .filter(([, box]) => box.width < 44 || box.height < 44).map(([name, box]) => `${name} ${box.width}x${box.height}`));
   check(small.length === 0, "at phone width every button is at least 44 by 44 pixels" + (small.length ? ": " + small.join(", ") : ""));
-  check(!(await it.visible(".drop-words")), "at phone width, dropping is not offered");
+  const inView = await page.evaluate(() => {
+    const merge = document.getElementById("run").getBoundingClientRect();
+    const outcome = document.getElementById("outcome").getBoundingClientRect();
+    return [merge.top, outcome.top, outcome.bottom, window.innerHeight, window.scrollY];
+  });
+  check(inView[4] > 0 && inView[0] >= 4 && inView[1] >= 4 && inView[2] + 4 <= inView[3],
+    "at phone width, the page scrolls to the outcome so that it, its focus ring and Merge above it are in view: " + inView);
+  check(!(await it.visible(".drop-words")) && !(await it.visible(".drag-words")),
+    "at phone width, dropping files and dragging rows are not offered");
   await page.screenshot({ path: path.join(outDir, "screenshot-phone.png"), fullPage: true });
   await page.setViewport({ width: 1100, height: 1400 });
 
