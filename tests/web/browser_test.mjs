@@ -11,36 +11,13 @@ import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+import { check, finish, launchChromium } from "./harness.mjs";
 
 const [pageDir, examplesDir, generator, outDir] = process.argv.slice(2);
 const commandLine = process.env.TAVU_COMMAND_LINE
   ? [process.env.TAVU_COMMAND_LINE]
   : [process.execPath, path.resolve(pageDir, "..", "tavu.js")];
 const testStarted = Date.now();
-
-let failures = 0;
-let checks = 0;
-function check(condition, what) {
-  ++checks;
-  if (condition) {
-    console.log("ok   " + what);
-  } else {
-    ++failures;
-    console.log("FAIL " + what);
-  }
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error("no chromium on PATH; set CHROMIUM to its path");
-}
 
 // The command line on the files, run in the folder that holds them.
 function tavu(dir, names) {
@@ -60,17 +37,8 @@ const write = (name, bytes) => {
   return file;
 };
 
-async function launch(profile, extra = []) {
-  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--allow-file-access-from-files", ...extra];
-  // Chromium will not start as root with its sandbox; users are not root.
-  if (process.getuid?.() === 0) args.push("--no-sandbox");
-  return puppeteer.launch({
-    executablePath: findChromium(),
-    headless: true,
-    args,
-    userDataDir: path.join(scratch, profile),
-  });
+function launch(profile, extra = []) {
+  return launchChromium(path.join(scratch, profile), ["--allow-file-access-from-files", ...extra]);
 }
 
 const pageUrl = "file://" + path.resolve(pageDir, "index.html");
@@ -667,5 +635,4 @@ try {
 }
 
 console.log(`browser test: ${((Date.now() - testStarted) / 1000).toFixed(1)} s`);
-console.log(`${checks - failures} passed, ${failures} failed`);
-process.exit(failures === 0 ? 0 : 1);
+finish();

@@ -6,32 +6,9 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+import { check, finish, launchChromium } from "./harness.mjs";
 
 const [single, examplesDir] = process.argv.slice(2);
-
-let failures = 0;
-let checks = 0;
-function check(condition, what) {
-  ++checks;
-  if (condition) {
-    console.log("ok   " + what);
-  } else {
-    ++failures;
-    console.log("FAIL " + what);
-  }
-}
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of ["chromium", "chromium-browser"]) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error("no chromium on PATH; set CHROMIUM to its path");
-}
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "tavu-single-"));
 const alone = path.join(scratch, "page");
@@ -42,16 +19,7 @@ fs.copyFileSync(single, path.join(alone, "tavu.html"));
 const pageUrl = "file://" + path.join(alone, "tavu.html");
 console.log(`tavu.html: ${fs.statSync(single).size} bytes`);
 
-const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync"];
-// Chromium will not start as root with its sandbox; users are not root.
-if (process.getuid?.() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({
-  executablePath: findChromium(),
-  headless: true,
-  args,
-  userDataDir: path.join(scratch, "profile"),
-});
+const browser = await launchChromium(path.join(scratch, "profile"));
 
 try {
   const page = await browser.newPage();
@@ -102,5 +70,4 @@ try {
   fs.rmSync(scratch, { recursive: true, force: true });
 }
 
-console.log(`${checks - failures} passed, ${failures} failed`);
-process.exit(failures === 0 ? 0 : 1);
+finish();
