@@ -58,14 +58,17 @@ int convertAll(const CommandLine& line, const FileSource& files, std::ostream& o
   if (line.fileNames.size() > 1) shared.add(merged);
 
   const std::int32_t step = std::max<std::int32_t>(line.firstObjectNumber, 1);
+  // Merging moves cells without changing their numbers, so the highest in use is kept here
+  // rather than looked for in the whole merged document again for every file.
+  std::int32_t highest = merged.highestObjectNumber();
   for (std::size_t i = 1; i < line.fileNames.size(); ++i) {
     CNF added = loadCnf(line.fileNames[i], files, line.options, err);
-    const std::int32_t highest = merged.highestObjectNumber();
     do {
       first += step;
     } while (first <= highest);
     if (!convertFile(added, first, bar, err)) return kRefused;
     received.push_back(receivedBy(added, first));
+    highest = std::max(highest, added.highestObjectNumber());
     // Taken before the merge moves the lines away, told only once the merge is taken.
     const std::string sharedNames = shared.add(added);
     if (!merge(merged, added)) {
