@@ -13,8 +13,8 @@ namespace tavu {
 std::int32_t mergedLineCount(const CNF& receiving, const CNF& added);
 
 // Moves every line of added into receiving. Refused, with nothing changed, when the merged
-// document would hold more than kMaxLines lines and the run does not ask for long files; otherwise added is
-// left empty.
+// document would hold more than kMaxLines lines and the run does not ask for long files;
+// otherwise added is left empty.
 bool merge(CNF& receiving, CNF& added);
 
 }  // namespace tavu

@@ -52,9 +52,9 @@ class TableRekeyer {
 
   void rekey(DSET& table) {
     // A table that moves a quarter of the numbers or more goes through a slot for every new
-    // number; a smaller one through counting passes over six-bit digits of the rank, as many as
-    // the highest rank needs (at most two up to 4096 cells, three for any five-digit numbering). Either
-    // way the cost stays within a small multiple of the table's own size.
+    // number; a smaller one through counting passes over six-bit digits of the rank, as many
+    // as the highest rank needs (at most two up to 4096 cells, three for any five-digit
+    // numbering). Either way the cost stays within a small multiple of the table's own size.
     const bool bySlot = table.pairCount() * 4 >= static_cast<std::size_t>(count_);
     if (bySlot) {
       byRank_.resize(static_cast<std::size_t>(count_));

@@ -1,6 +1,6 @@
 // One ".cnf" file in memory: its lines in order, at most kMaxLines of them unless the run asks
-// for long files, and the name it was loaded by. Renumbering changes the records of its lines in place,
-// merging moves lines from one document into another, and the driver writes it out.
+// for long files, and the name it was loaded by. Renumbering changes the records of its lines
+// in place, merging moves lines from one document into another, and the driver writes it out.
 #pragma once
 
 #include <cstdint>

@@ -9,27 +9,20 @@ std::string SharedNames::add(const CNF& document) {
   const auto file = static_cast<std::uint32_t>(fileNames_.size());
   fileNames_.push_back(document.fileName);
   holders_.reserve(holders_.size() + static_cast<std::size_t>(document.lineCount()));
-  const bool fullMode = document.options.convertMode == ConvertMode::kFull;
   std::string warnings;
-  std::string otherModeName;
+  std::string name;
   std::string key;
   for (std::int32_t i = 0; i < document.lineCount(); ++i) {
     const LINE& line = document.line(i);
-    const std::string* name = nullptr;
     if (line.kind == LineKind::kCell) {
-      if (fullMode) {
-        name = &line.record<DCELL>().name;
-      } else {
-        otherModeName = celName(line, document.options.convertMode);
-        name = &otherModeName;
-      }
+      name = celName(line, document.options.convertMode);
     } else if (line.kind == LineKind::kKcf) {
-      name = &line.record<DKCF>().name;
+      name = line.record<DKCF>().name;
     } else {
       continue;
     }
-    if (name->empty()) continue;
-    key = *name;
+    if (name.empty()) continue;
+    key = name;
     for (char& c : key) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
@@ -37,7 +30,7 @@ std::string SharedNames::add(const CNF& document) {
     if (isNew || held->second.last == file) continue;
     held->second.last = file;
     appendLineWarningStart(warnings, document.fileName, i);
-    warnings += *name;
+    warnings += name;
     warnings += " is also in ";
     warnings += fileNames_[held->second.first];
     warnings += kEndOfLine;
