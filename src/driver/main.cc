@@ -1,3 +1,4 @@
+#include <csignal>
 #include <new>
 #include <ostream>
 #include <string>
@@ -9,6 +10,11 @@
 
 int main(int argc, char** argv) {
   tavu::useBinaryStandardStreams();
+#ifdef SIGPIPE
+  // A reader that stops early must not end the run unseen: a failed write to standard output is
+  // reported like a full disk, and one to standard error is let go.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   // Standard error holds no buffer, so it can still tell that memory ran out before the run,
   // while the output buffer and the arguments are made.
   tavu::DescriptorBuffer errBuffer(tavu::kStandardError, 0);

@@ -118,6 +118,7 @@ TEST(WebEntry, GivesEachFileItsFirstAndLastNumber) {
   const Answer merged = call({}, {"#0 a\n#1 b\n", "#7 c\n#2 d\n#9 e\n"});
   EXPECT_EQ(merged.status, 0u);
   EXPECT_EQ(merged.received, (std::vector<std::int32_t>{1, 0, 1, 1, 2, 4}));
+  EXPECT_EQ(call({}, {"#0 a.cel\n"}).received, (std::vector<std::int32_t>{1, 0, 0}));
 }
 
 TEST(WebEntry, EachPlaceReadsItsOwnBytes) {
@@ -160,6 +161,7 @@ TEST(WebEntry, LooksAtAFileAsItIsRead) {
        {0, 0, 0, 0}},
       {longFile, 3000, 0, 30000, {0, 0, 0, 0}},
       {"(640,480)\n[3\n=200K\n$0 1\n$1 2\n(1,1)\n", 6, 0, 35, {2, 1, 1, 2}},
+      {"(1,1)\n[1\n[2\n=1\n=2\n=3\n$0\n$1\n$2\n$3\n", 10, 0, 33, {1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
     AnswerReader answer(tavu_look(reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
