@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/console.h"
+#include "driver/disk_folders.h"
 #include "driver/run.h"
 #include "records/scan.h"
 
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
     tavu::DescriptorBuffer outBuffer(tavu::kStandardOutput, 1 << 16);
     std::ostream out(&outBuffer);
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return tavu::run(args, tavu::openFile, out, err);
+    tavu::DiskFolders folders;
+    return tavu::run(args, tavu::openFile, out, err, nullptr, &folders);
   } catch (const std::bad_alloc&) {
     err << "Abnormal program termination" << tavu::kEndOfLine << std::flush;
     return tavu::kOutOfMemory;

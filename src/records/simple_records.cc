@@ -42,6 +42,14 @@ std::string DCELL::nameBehindNumber(std::string_view text) {
   return name;
 }
 
+std::size_t DCELL::nameOffsetBehindNumber(std::string_view text) {
+  std::int16_t subNumber = 0;
+  std::string name;
+  const std::size_t size = text.size();
+  readSubNumberAndName(text, subNumber, name);
+  return size - text.size() - name.size();
+}
+
 void DCELL::write(std::ostream& out, const RunOptions& options) const {
   if (options.convertMode == ConvertMode::kNotChange) return;
   out.put('#');
