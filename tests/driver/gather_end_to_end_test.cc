@@ -11,7 +11,9 @@
 #include "support/expected.h"
 #include "support/process.h"
 
-#ifndef _WIN32
+// Mounts, permissions and links of a Linux folder; not under Windows, nor node's file system.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#define TAVU_LINUX_FOLDERS
 #include <sys/mount.h>
 #include <unistd.h>
 #endif
@@ -132,7 +134,7 @@ TEST(Gather, EveryObjectKeepsItsOwnBundlesPicture) {
   EXPECT_EQ(entriesOf(dir.path() / "both"), before);
 }
 
-#ifndef _WIN32
+#ifdef TAVU_LINUX_FOLDERS
 TEST(Gather, LinksFoldersAndDevicesInTheFolder) {
   ScratchDir dir;
   writeFile(dir.path() / "b" / "b.cnf", "#0 x.cel\r\n#1 y.cel\r\n#2 z.cel\r\n#3 nul.cel\r\n#4 gone.cel\r\n");
