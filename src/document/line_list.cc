@@ -4,7 +4,7 @@
 
 namespace tavu {
 
-void LineList::insert(std::size_t index, value_type line) {
+void LineList::insertWithin(std::size_t index, value_type line) {
   if (index <= front_.size()) {
     front_.insert(front_.begin() + static_cast<std::ptrdiff_t>(index), std::move(line));
   } else {

@@ -79,8 +79,14 @@ class LineList {
   const_iterator begin() const { return {front_.data(), front_.data() + front_.size(), back_.data()}; }
   const_iterator end() const { return {back_.data() + back_.size(), nullptr, nullptr}; }
 
-  // Inserts at index, 0 to size().
-  void insert(std::size_t index, value_type line);
+  // Inserts at index, 0 to size(). Appending, as reading does, goes to the back run.
+  void insert(std::size_t index, value_type line) {
+    if (index == size()) {
+      back_.push_back(std::move(line));
+    } else {
+      insertWithin(index, std::move(line));
+    }
+  }
   void push_back(value_type line) { back_.push_back(std::move(line)); }
   void erase(std::size_t index);
   void clear();
@@ -95,6 +101,8 @@ class LineList {
   std::vector<value_type> take(std::span<const std::size_t> indexes);
 
  private:
+  void insertWithin(std::size_t index, value_type line);
+
   std::vector<value_type> front_;
   std::vector<value_type> back_;
 };
