@@ -227,6 +227,56 @@ void DSET::mergeInto(DSET& target) const {
   target.replacePairs(merged);
 }
 
+void DSET::absorb(const DSET& other) {
+  if (other.pairCount_ == 0) return;
+  const std::vector<SetPair> others = other.pairs();
+  if (pairCount_ == 0) {
+    replacePairs(others);
+    return;
+  }
+  if (dense_) {
+    const std::int64_t low = std::int64_t{others.front().key} - base_;
+    const auto span = std::max<std::int64_t>(static_cast<std::int64_t>(slots_.size()),
+                                             std::int64_t{others.back().key} - base_ + 1);
+    // Keys in front of the slots would move every slot; too wide a span takes the sparse form.
+    if (low >= 0 && denseFits(static_cast<std::size_t>(span), pairCount_ + others.size())) {
+      slots_.resize(static_cast<std::size_t>(span));
+      present_.resize(presenceWords(slots_.size()));
+      for (const SetPair& pair : others) {
+        const auto i = static_cast<std::size_t>(pair.key - base_);
+        if (isPresent(present_.data(), i)) continue;
+        slots_[i] = packPair(pair.first, pair.second);
+        markPresent(present_.data(), i);
+        ++pairCount_;
+      }
+      if (!denseFits(slots_.size(), pairCount_)) makeSparse();
+      return;
+    }
+    makeSparse();
+  }
+  absorbSparse(others);
+}
+
+void DSET::absorbSparse(const std::vector<SetPair>& others) {
+  // Only the pairs from other's first key on are merged; those in front of it stay put.
+  const auto from = std::lower_bound(sparse_.begin(), sparse_.end(), others.front().key, keyLess);
+  std::vector<SetPair> merged;
+  merged.reserve(static_cast<std::size_t>(sparse_.end() - from) + others.size());
+  auto m = from;
+  auto o = others.begin();
+  while (m != sparse_.end() || o != others.end()) {
+    if (o == others.end() || (m != sparse_.end() && m->key <= o->key)) {
+      if (o != others.end() && o->key == m->key) ++o;
+      merged.push_back(*m++);
+    } else {
+      merged.push_back(*o++);
+    }
+  }
+  sparse_.erase(from, sparse_.end());
+  sparse_.insert(sparse_.end(), merged.begin(), merged.end());
+  pairCount_ = sparse_.size();
+}
+
 std::size_t DSET::pairCount() const { return pairCount_; }
 
 std::vector<SetPair> DSET::pairs() const {
