@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <span>
 
 #include "records/scan.h"
 #include "records/table_entry_scanner.h"
@@ -56,6 +57,21 @@ void orBitsAt(PresenceWord* target, std::size_t offset, const PresenceWord* sour
   for (std::size_t w = 0; w < words; ++w) {
     out[w] |= source[w] << shift;
     if (shift != 0 && (source[w] >> (64 - shift)) != 0) out[w + 1] |= source[w] >> (64 - shift);
+  }
+}
+
+// Merges two runs of pairs in key order into out; under a key that both hold, the winner's pair.
+void mergeByKey(std::span<const SetPair> winner, std::span<const SetPair> other, std::vector<SetPair>& out) {
+  out.reserve(winner.size() + other.size());
+  auto w = winner.begin();
+  auto o = other.begin();
+  while (w != winner.end() || o != other.end()) {
+    if (o == other.end() || (w != winner.end() && w->key <= o->key)) {
+      if (o != other.end() && o->key == w->key) ++o;
+      out.push_back(*w++);
+    } else {
+      out.push_back(*o++);
+    }
   }
 }
 
@@ -213,17 +229,7 @@ void DSET::mergeInto(DSET& target) const {
   const std::vector<SetPair> mine = pairs();
   const std::vector<SetPair> theirs = target.pairs();
   std::vector<SetPair> merged;
-  merged.reserve(mine.size() + theirs.size());
-  auto m = mine.begin();
-  auto t = theirs.begin();
-  while (m != mine.end() || t != theirs.end()) {
-    if (t == theirs.end() || (m != mine.end() && m->key <= t->key)) {
-      if (t != theirs.end() && t->key == m->key) ++t;
-      merged.push_back(*m++);
-    } else {
-      merged.push_back(*t++);
-    }
-  }
+  mergeByKey(mine, theirs, merged);
   target.replacePairs(merged);
 }
 
@@ -261,17 +267,7 @@ void DSET::absorbSparse(const std::vector<SetPair>& others) {
   // Only the pairs from other's first key on are merged; those in front of it stay put.
   const auto from = std::lower_bound(sparse_.begin(), sparse_.end(), others.front().key, keyLess);
   std::vector<SetPair> merged;
-  merged.reserve(static_cast<std::size_t>(sparse_.end() - from) + others.size());
-  auto m = from;
-  auto o = others.begin();
-  while (m != sparse_.end() || o != others.end()) {
-    if (o == others.end() || (m != sparse_.end() && m->key <= o->key)) {
-      if (o != others.end() && o->key == m->key) ++o;
-      merged.push_back(*m++);
-    } else {
-      merged.push_back(*o++);
-    }
-  }
+  mergeByKey(std::span<const SetPair>(from, sparse_.end()), others, merged);
   sparse_.erase(from, sparse_.end());
   sparse_.insert(sparse_.end(), merged.begin(), merged.end());
   pairCount_ = sparse_.size();
