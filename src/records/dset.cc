@@ -267,7 +267,8 @@ void DSET::absorbSparse(const std::vector<SetPair>& others) {
   // Only the pairs from other's first key on are merged; those in front of it stay put.
   const auto from = std::lower_bound(sparse_.begin(), sparse_.end(), others.front().key, keyLess);
   std::vector<SetPair> merged;
-  mergeByKey(std::span<const SetPair>(from, sparse_.end()), others, merged);
+  const auto kept = static_cast<std::size_t>(from - sparse_.begin());
+  mergeByKey(std::span<const SetPair>(sparse_).subspan(kept), others, merged);
   sparse_.erase(from, sparse_.end());
   sparse_.insert(sparse_.end(), merged.begin(), merged.end());
   pairCount_ = sparse_.size();

@@ -64,8 +64,8 @@ std::vector<std::string> celNames(const std::string& document) {
 
 // Two Japanese names that fold alike byte for byte but are different characters. A Windows
 // program's narrow names are in the system's code page, which is Shift-JIS only on a Japanese
-// system, so there they are plain names.
-#ifdef _WIN32
+// system, and node's file system takes names as UTF-8, so there they are plain names.
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
 const char* const kFaceJapanese = "ja-a.cel";
 const char* const kHatJapanese = "ja-b.cel";
 #else
