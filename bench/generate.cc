@@ -1,5 +1,7 @@
 // Writes the benchmark inputs into a folder: generate [--long] FOLDER [SEED]. With --long it
-// also writes the long file of 1,000,000 lines and its half, for runs with /L.
+// also writes, for runs with /L, the long file of 1,000,000 lines and its half, the 400 files
+// run1.cnf to run400.cnf of 2,000 lines each for runs of many files, and run-single.cnf, one
+// file of their 800,000 lines in the same shape.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +11,8 @@
 #include "inputs.h"
 
 namespace {
+
+constexpr int kRunFiles = 400;
 
 bool writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary);
@@ -37,6 +41,11 @@ int main(int argc, char** argv) {
   if (withLong) {
     ok = ok && writeFile(dir + "/long.cnf", tavu::bench::longFileInput(seed)) &&
          writeFile(dir + "/long-half.cnf", tavu::bench::longFileInput(seed, 500000, 49999, 500));
+    for (int f = 1; f <= kRunFiles; ++f)
+      ok = ok && writeFile(dir + "/run" + std::to_string(f) + ".cnf", tavu::bench::runFileInput(seed, f));
+    ok = ok &&
+         writeFile(dir + "/run-single.cnf",
+                   tavu::bench::longFileInput(seed, 2000 * kRunFiles, 150 * kRunFiles, 5 * kRunFiles, 150));
   }
   if (!ok) {
     std::fprintf(stderr, "generate: cannot write into %s\n", dir.c_str());

@@ -212,6 +212,10 @@ std::string longFileInput(std::uint64_t seed, int lines, int cells, int tables, 
   return out;
 }
 
+std::string runFileInput(std::uint64_t seed, int file) {
+  return longFileInput(seed * 1000003 + static_cast<std::uint64_t>(file), 2000, 150, 5, 150);
+}
+
 std::vector<std::string> mergeInputs(std::uint64_t seed, int files, int linesPerFile) {
   Random random(seed);
   std::vector<std::string> out;

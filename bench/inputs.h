@@ -24,6 +24,10 @@ std::string longTableInput(std::uint64_t seed, int entries = 100000);
 std::string longFileInput(std::uint64_t seed, int lines = 1000000, int cells = 99999, int tables = 1000,
                           int pairsPerTable = 1000);
 
+// The file-th of a run of many files for /L, each of 2,000 lines in the shape of longFileInput:
+// 150 cells, 5 tables of 150 pairs, the rest event lines.
+std::string runFileInput(std::uint64_t seed, int file);
+
 // Files of 500 lines each, five tables in each, to be merged in one run.
 std::vector<std::string> mergeInputs(std::uint64_t seed, int files = 4, int linesPerFile = 500);
 

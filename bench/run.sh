@@ -4,6 +4,9 @@
 # and system, mean) and peak memory. The long file of 1,000,000 lines and its half run with /L,
 # both programs writing into a pipe; two checks follow: doubling the lines at most doubles the
 # CPU time (within 15%), and peak memory stays under four times the input's size plus 16 MiB.
+# Runs of 100, 200 and 400 files of 2,000 lines follow, with /L and into a pipe, and one file
+# of the 400 files' 800,000 lines: doubling the files at most doubles the CPU time and the peak
+# memory (within 15%), and the run of 400 is compared with the one file.
 # Usage: bench/run.sh [SEED]; TAVU=path/to/tavu times that program instead of a fresh release build
 # (one without /L is timed on the first four inputs only).
 set -euo pipefail
@@ -73,6 +76,24 @@ if "$tavu" /L long-half.cnf >/dev/null 2>&1; then
       printf "peak memory of %s: %.1f MiB (under %.1f MiB): %s\n", n, m / 1024, bound / 1024, m < bound ? "ok" : "OVER"
       exit m < bound ? 0 : 1 }' || status=1
   done
+
+  runFiles() { for f in $(seq 1 "$1"); do printf 'run%d.cnf ' "$f"; done; }
+  for files in 100 200 400; do
+    # shellcheck disable=SC2046
+    measure "run$files" 10 pipe /L $(runFiles "$files")
+  done
+  measure run-single 10 pipe /L run-single.cnf
+  for files in 100 200; do
+    half="run$files" full="run$((2 * files))"
+    awk -v h="$half" -v f="$full" -v halfCpu="$(cat "$half.cpu")" -v fullCpu="$(cat "$full.cpu")" \
+      -v halfPeak="$(cat "$half.peak")" -v fullPeak="$(cat "$full.peak")" 'BEGIN {
+      t = fullCpu / halfCpu; m = fullPeak / halfPeak
+      printf "%s to %s files: %.2fx the CPU time, %.2fx the peak memory (at most 2.30x each): %s\n", substr(h, 4), substr(f, 4), t, m, t <= 2.3 && m <= 2.3 ? "ok" : "OVER"
+      exit t <= 2.3 && m <= 2.3 ? 0 : 1 }' || status=1
+  done
+  awk -v many="$(cat run400.cpu)" -v one="$(cat run-single.cpu)" -v manyPeak="$(cat run400.peak)" \
+    -v onePeak="$(cat run-single.peak)" 'BEGIN {
+    printf "400 files against one file of their 800,000 lines: %.2fx the CPU time, %.2fx the peak memory\n", many / one, manyPeak / onePeak }'
 else
   echo "this tavu has no /L: the long file is not timed"
 fi

@@ -62,6 +62,17 @@ std::vector<std::string> celNames(const std::string& document) {
   return names;
 }
 
+// Two Japanese names that fold alike byte for byte but are different characters. A Windows
+// program's narrow names are in the system's code page, which is Shift-JIS only on a Japanese
+// system, and node's file system takes names as UTF-8, so there they are plain names.
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
+const char* const kFaceJapanese = "ja-a.cel";
+const char* const kHatJapanese = "ja-b.cel";
+#else
+const char* const kFaceJapanese = "\x83\x41.cel";
+const char* const kHatJapanese = "\x83\x61.cel";
+#endif
+
 TEST(Gather, EveryObjectKeepsItsOwnBundlesPicture) {
   ScratchDir dir;
   // Names that clash in case and in full, with the same bytes and without, with hyphens and
@@ -69,12 +80,12 @@ TEST(Gather, EveryObjectKeepsItsOwnBundlesPicture) {
   const std::vector<std::pair<std::string, std::string>> face = {{"head.cel", "same head"},
                                                                  {"skirt2.cel", "face skirt"},
                                                                  {"DOUSE-F0.CEL", "face douse"},
-                                                                 {"\x83\x41.cel", "face a"},
+                                                                 {kFaceJapanese, "face a"},
                                                                  {"dress10b.cel", "face dress"}};
   const std::vector<std::pair<std::string, std::string>> hat = {{"HEAD.CEL", "same head"},
                                                                 {"skirt2.cel", "hat skirt"},
                                                                 {"douse-f0.cel", "hat douse"},
-                                                                {"\x83\x61.cel", "hat a"},
+                                                                {kHatJapanese, "hat a"},
                                                                 {"dress10b.cel", "hat dress"}};
   const auto bundle = [&](const std::string& name,
                           const std::vector<std::pair<std::string, std::string>>& cels) {
