@@ -25,6 +25,16 @@ void check(bool condition) {
 
 using Entries = std::map<std::string, std::optional<std::string>>;
 
+// Whether path can be added as a file: no folder on its way is a file, and it is no folder.
+bool fitsIn(const Entries& entries, const std::string& path) {
+  for (std::size_t separator = path.find('/', 1); separator != std::string::npos;
+       separator = path.find('/', separator + 1)) {
+    if (entries.count(path.substr(0, separator)) != 0) return false;
+  }
+  const auto next = entries.lower_bound(path + "/");
+  return next == entries.end() || !next->first.starts_with(path + "/");
+}
+
 // One entry line: its first byte chooses the folder (bit 0: "" or "/d/") and the kind (bits 1-2:
 // a file, a file that cannot be read, an entry that is no file, a folder holding one file); then
 // the name, up to the first space, and the file's bytes. A line "!" followed by a byte lets that
@@ -40,6 +50,8 @@ void addEntry(std::string_view line, tavu::MemoryFolders& folders) {
   const std::size_t space = std::min(line.find(' '), line.size());
   const std::string path = ((kind & 1) != 0 ? "/d/" : "") + std::string(line.substr(0, space));
   const std::string bytes(line.substr(std::min(space + 1, line.size())));
+  const bool asFolder = ((kind >> 1) & 3) == 3;
+  if (!fitsIn(folders.entries, asFolder ? path + "/inner" : path)) return;
   switch ((kind >> 1) & 3) {
     case 0:
       folders.entries[path] = bytes;
