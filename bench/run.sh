@@ -7,8 +7,11 @@
 # Runs of 100, 200 and 400 files of 2,000 lines follow, with /L and into a pipe, and one file
 # of the 400 files' 800,000 lines: doubling the files at most doubles the CPU time and the peak
 # memory (within 15%), and the run of 400 is compared with the one file.
+# Last, /D gathers two bundles of 300 files (2 to 20 KB, 40 names in both, half of those the same
+# bytes) into an empty folder, timed against `cp -r` of the two bundles' folders into one, each
+# run in a folder emptied before it; the check: at most twice cp's median.
 # Usage: bench/run.sh [SEED]; TAVU=path/to/tavu times that program instead of a fresh release build
-# (one without /L is timed on the first four inputs only).
+# (one without /L is timed on the first four inputs only, one without /D gathers nothing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seed="${1:-1}"
@@ -25,7 +28,7 @@ else
 fi
 inputs="$(mktemp -d)"
 trap 'rm -rf "$inputs"' EXIT
-build/release/bench/tavu_generate --long "$inputs" "$seed"
+build/release/bench/tavu_generate --long --bundles "$inputs" "$seed"
 cd "$inputs"
 
 printf '%-10s %12s %12s %8s %10s %14s %12s\n' input "tavu median" "cat median" ratio "tavu CPU" "peak memory" "input size"
@@ -96,5 +99,23 @@ if "$tavu" /L long-half.cnf >/dev/null 2>&1; then
     printf "400 files against one file of their 800,000 lines: %.2fx the CPU time, %.2fx the peak memory\n", many / one, manyPeak / onePeak }'
 else
   echo "this tavu has no /L: the long file is not timed"
+fi
+
+if { "$tavu" 2>/dev/null || true; } | grep -q '/D'; then
+  # In a shell, for the redirection and the folder; hyperfine takes the shell's own start off.
+  hyperfine --warmup 3 --runs 40 --prepare 'rm -rf run && mkdir run' --export-csv gather.csv \
+    "cd run && '$tavu' /D ../a/a.cnf ../b/b.cnf >both.cnf 2>/dev/null" "cd run && cp -r ../a ../b ." >/dev/null 2>&1
+  for run in 1 2 3 4 5; do
+    rm -rf run && mkdir run
+    (cd run && /usr/bin/time -f '%M' -o ../peak.txt "$tavu" /D ../a/a.cnf ../b/b.cnf >both.cnf 2>/dev/null)
+    cat peak.txt
+  done | sort -n | sed -n 3p >gather.peak
+  awk -F, -v m="$(cat gather.peak)" -v s="$(cat a/* b/* | wc -c)" '
+    NR == 2 { t = $4; u = $5 + $6 } NR == 3 { c = $4; v = $5 + $6 }
+    END {
+      printf "gather: tavu /D %.2f ms, cp %.2f ms (medians): %.2fx (at most 2x): %s; CPU %.2f ms against %.2f ms; peak memory %.1f MiB for %.1f MiB of files\n", t * 1000, c * 1000, t / c, t <= 2 * c ? "ok" : "OVER", u * 1000, v * 1000, m / 1024, s / 1048576
+      exit t <= 2 * c ? 0 : 1 }' gather.csv || status=1
+else
+  echo "this tavu has no /D: gathering is not timed"
 fi
 exit "$status"
