@@ -213,7 +213,9 @@ GatherOutcome Gathering::finish() {
       std::string folded = foldedName(candidate);
       if (const auto held = holderOf.find(folded); held != holderOf.end()) {
         if (sources[held->second].bytes != source.bytes) continue;
+        // Stored once, under the earlier file's name, which may differ from this one in case.
         source.file.sameAsEarlier = true;
+        candidate = sources[held->second].file.storedName;
       } else if (const auto entries = here.byFolded.find(folded); entries != here.byFolded.end()) {
         // The name is the file's when an entry of it holds the same bytes, and no other entry of
         // it, the same where case is ignored, holds others: unless that one is gathered too and

@@ -180,7 +180,7 @@ TEST(WebEntry, GathersTheBundlesFromTheirFolders) {
   EXPECT_EQ(merged.status, 0u);
   EXPECT_EQ(merged.out, "#0\thead.cel \r\n#1\tA.CEL \r\n#2\thead~1.cel \r\n#3\ta.cel \r\n#4\tnone.cel \r\n");
   EXPECT_EQ(merged.gathered, (std::vector<std::string>{"0 head.cel head.cel 1 1", "0 a.cel A.CEL 1 1",
-                                                       "1 head.cel head~1.cel 3 1", "1 a.cel a.cel 4 1"}));
+                                                       "1 head.cel head~1.cel 3 1", "1 a.cel A.CEL 4 1"}));
   EXPECT_EQ(merged.missing, (std::vector<std::string>{"2 0 none.cel"}));
   EXPECT_NE(merged.err.find("TAVU : Gathered 4 files (3 copied, 1 renamed)\r\n"), std::string::npos);
 
