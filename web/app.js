@@ -19,7 +19,12 @@
   const shiftJis = new TextDecoder("shift_jis");
 
   const state = {
-    files: [],        // { id, name, label, bytes: Uint8Array, look: { lines, unrecognised, read } or null }
+    // { id, name, label, bytes: Uint8Array, look: { lines, unrecognised, read } or null, and for a
+    // .cnf of a bundle: folder (the folder it was found in), from (the archive or folder it came
+    // from), gather: what the core finds for its lines in its folder, or null until it answers }
+    files: [],
+    choosing: [],     // bundles with several .cnf files: { id, bundle, chosen: Set of indexes }
+    bundleName: null, // the zip's name as typed; null for the one taken from the first file
     first: "0",       // the first object number as typed
     mode: "full",
     long: false,
@@ -32,7 +37,7 @@
   let nextId = 1;
   let runner = null;   // the worker for runs; ended when a run is stopped
   let looker = null;   // the worker that counts the lines of added files
-  let downloadUrl = null;
+  let downloadUrl = null;  // merged.cnf alone
   let focusAfter = null;  // { id, action }: the control to focus once the list is drawn again
   let adding = null;      // the files added last, until each has been looked at
 
@@ -131,23 +136,82 @@
     render();
   }
 
-  async function addFiles(list) {
+  // A file for the list; with folder and from when it is a .cnf of a bundle.
+  function newEntry(name, bytes, folder = null, from = null) {
+    const entry = { id: nextId++, name, label: labelFor(name), bytes, look: null, folder, from, gather: null };
+    looker.postMessage({ kind: "look", file: entry.id, bytes });
+    if (folder) {
+      looker.postMessage({ kind: "gather", run: entry.id, file: entry.id, options: ["/D", "/L", "/S0"], files: [bytes],
+        folders: [folder.entries], places: [0] });
+    }
+    return entry;
+  }
+
+  function addEntries(added) {
+    if (added.length === 0) return;
+    state.files.push(...added);
+    adding = (adding || []).concat(added);
+    changed(words().added(added.map((file) => file.label)));
+  }
+
+  // A bundle with one .cnf is added at once; one with several waits for the user to choose.
+  function addBundle(bundle) {
+    const w = words();
+    if (bundle.cnfs.length === 0) {
+      state.said = w.noCnf(bundle.source);
+      render();
+      return;
+    }
+    const folders = bundle.folders.map((folder) => ({ id: nextId++, label: folder.label, entries: folder.entries }));
+    if (bundle.cnfs.length === 1) {
+      const cnf = bundle.cnfs[0];
+      addEntries([newEntry(cnf.label, cnf.bytes, folders[cnf.folder], folders[cnf.folder].label)]);
+      return;
+    }
+    state.choosing.push({ id: nextId++, bundle, folders, chosen: new Set() });
+    state.said = w.chooseCnf(bundle.source, bundle.cnfs.length);
+    focusAfter = { id: null, action: "choosing-" + state.choosing[state.choosing.length - 1].id };
+    render();
+  }
+
+  function chosen(choice, take) {
+    state.choosing = state.choosing.filter((one) => one !== choice);
+    const cnfs = choice.bundle.cnfs.filter((cnf, index) => take && choice.chosen.has(index));
+    focusAfter = { id: null, action: "choose" };
+    if (cnfs.length === 0) {
+      state.said = words().noneChosen(choice.bundle.source);
+      render();
+      return;
+    }
+    addEntries(cnfs.map((cnf) => newEntry(cnf.label, cnf.bytes, choice.folders[cnf.folder], choice.folders[cnf.folder].label)));
+  }
+
+  // Plain files, archives among them, as chosen or dropped; folders come as bundles already.
+  async function addFiles(list, bundles = []) {
     const added = [];
+    const read = [];
     for (const file of list) {
       let bytes;
       try {
         bytes = new Uint8Array(await file.arrayBuffer());
       } catch (error) {
-        continue;  // a dropped folder, or a file that went away: nothing to add
+        continue;  // a file that went away: nothing to add
       }
-      const entry = { id: nextId++, name: file.name, label: labelFor(file.name), bytes, look: null };
-      state.files.push(entry);
-      added.push(entry);
-      looker.postMessage({ kind: "look", file: entry.id, bytes });
+      if (TAVU_BUNDLES.isArchive(file.name)) read.push({ name: file.name, answer: TAVU_BUNDLES.readArchive(bytes) });
+      else added.push(newEntry(file.name, bytes));
     }
-    if (added.length === 0) return;
-    adding = (adding || []).concat(added);
-    changed(words().added(added.map((file) => file.label)));
+    addEntries(added);
+    for (const bundle of bundles) addBundle(bundle);
+    for (const { name, answer } of read) {
+      const archive = await answer;
+      if (archive.failed) {
+        // Refused at once, by name and the library's reason; nothing else changes.
+        state.said = words().archiveFailed(name, archive.failed);
+        render();
+        continue;
+      }
+      addBundle(TAVU_BUNDLES.group(name, archive.entries));
+    }
   }
 
   // Once the files added last are all looked at, what they warn of is said too.
@@ -155,6 +219,13 @@
     const answer = event.data;
     const file = state.files.find((held) => held.id === answer.file);
     if (!file) return;
+    if (answer.kind === "gather") {
+      // What its lines name, found or not, as the core finds them in its folder.
+      const missing = answer.failed ? [] : Array.from(new Set(answer.missing.map((one) => TAVU_SJIS.decode(one.name))));
+      file.gather = answer.failed || !answer.gathered ? { failed: true } : { names: answer.stored.length + missing.length, missing };
+      render();
+      return;
+    }
     file.look = answer.failed ? { failed: true } : answer;
     if (adding && adding.every((one) => one.look || !state.files.includes(one))) {
       const warned = adding.filter((one) => state.files.includes(one) && fileWarnings(one).length > 0);
@@ -205,12 +276,20 @@
 
   function runMerge() {
     if (!canRun()) return;
-    const args = options();
     const files = state.files.slice();
-    state.running = { id: nextId++, files, args };
+    // With a bundle among the files, the core gathers: each file's names are looked up in its own
+    // folder, and what it stores under which name comes back with the merged file.
+    const folders = Array.from(new Set(files.filter((file) => file.folder).map((file) => file.folder)));
+    const args = folders.length > 0 ? ["/D", ...options()] : options();
+    state.running = { id: nextId++, files, args, folders };
     state.result = null;
     state.notice = null;
-    runner.postMessage({ kind: "run", run: state.running.id, options: args, files: files.map((file) => file.bytes) });
+    const message = { kind: "run", run: state.running.id, options: args, files: files.map((file) => file.bytes) };
+    if (folders.length > 0) {
+      message.folders = folders.map((folder) => folder.entries);
+      message.places = files.map((file) => folders.indexOf(file.folder));
+    }
+    runner.postMessage(message);
     render();
   }
 
@@ -218,7 +297,7 @@
     const reply = event.data;
     // A reply from a run that was stopped, or that another has replaced, belongs to other inputs.
     if (!state.running || reply.run !== state.running.id) return;
-    state.result = { reply, files: state.running.files, args: state.running.args };
+    state.result = { reply, files: state.running.files, args: state.running.args, folders: state.running.folders };
     state.running = null;
     // What ran, for a person or a test to look up.
     document.body.dataset.lastRun = JSON.stringify({ args: state.result.args, status: reply.status, ms: reply.milliseconds });
@@ -275,7 +354,18 @@
       if (file.look.lines >= kLineLimit && !state.long) warnings.push(w.warnLong);
     }
     if (!/\.cnf$/i.test(file.name)) warnings.push(w.warnName);
+    const copy = copyOf(file);
+    if (copy) warnings.push(w.warnSame(copy.label));
     return warnings;
+  }
+
+  // An earlier file of the list with exactly the same bytes, if there is one.
+  function copyOf(file) {
+    for (const earlier of state.files) {
+      if (earlier === file) return null;
+      if (earlier.bytes.length === file.bytes.length && TAVU_SJIS.same(earlier.bytes, file.bytes)) return earlier;
+    }
+    return null;
   }
 
   function renderFiles() {
@@ -297,11 +387,22 @@
       const head = element("div", "file-head");
       const about = element("span", "about");
       about.append(element("span", "name", file.label));
-      const facts = [w.size(file.bytes.length)];
+      const facts = [];
+      if (file.from) facts.push(w.from(file.from));
+      facts.push(w.size(file.bytes.length));
       if (!file.look) facts.push(w.counting);
       else if (!file.look.failed) facts.push(w.lines(file.look.lines));
+      if (file.folder && !file.gather) facts.push(w.lookingUp);
+      else if (file.gather && !file.gather.failed) facts.push(w.names(file.gather.names, file.gather.missing.length));
       if (index === 0) facts.push(w.receives);
       about.append(element("span", "hint", facts.join(" · ")));
+      if (file.gather && !file.gather.failed && file.gather.missing.length > 0) {
+        // Named on request: a bundle may miss many.
+        const missing = element("details", "missing");
+        missing.append(element("summary", "", w.missingShow(file.gather.missing.length)),
+          element("p", "names", file.gather.missing.join(", ")));
+        about.append(missing);
+      }
       const last = state.files.length - 1;
       const controls = element("span", "controls");
       const removing = button(w.remove, w.removeOne(file.label), "remove", file.id, false, () => remove(file.id));
@@ -318,6 +419,11 @@
         const box = element("ul", "warnings");
         box.id = "warnings-" + file.id;
         for (const text of warnings) box.append(element("li", "", text));
+        if (copyOf(file)) {
+          const li = element("li");
+          li.append(button(w.removeCopy, w.removeCopyOf(file.label), "remove-copy", file.id, false, () => remove(file.id)));
+          box.append(li);
+        }
         item.append(box);
         item.setAttribute("aria-describedby", box.id);
         removing.setAttribute("aria-describedby", box.id);
@@ -330,6 +436,50 @@
     $("remove-all").hidden = state.files.length === 0;
   }
 
+  // The bundles waiting for the user to say which of their .cnf files to merge. Drawn anew only
+  // when one comes or goes, so that a box being ticked keeps its focus.
+  let choosingDrawn = "";
+  function renderChoosing() {
+    const w = words();
+    const key = state.language + ":" + state.choosing.map((choice) => choice.id).join(",");
+    if (key === choosingDrawn) return;
+    choosingDrawn = key;
+    const box = $("choosing");
+    box.replaceChildren();
+    for (const choice of state.choosing) {
+      const set = element("fieldset", "choosing");
+      set.id = "choosing-" + choice.id;
+      set.tabIndex = -1;
+      set.append(element("legend", "", w.chooseLegend(choice.bundle.source, choice.bundle.cnfs.length)));
+      choice.bundle.cnfs.forEach((cnf, index) => {
+        const row = element("div", "choice");
+        const tick = element("input");
+        tick.type = "checkbox";
+        tick.id = `choice-${choice.id}-${index}`;
+        tick.checked = choice.chosen.has(index);
+        tick.addEventListener("change", () => {
+          if (tick.checked) choice.chosen.add(index);
+          else choice.chosen.delete(index);
+        });
+        const label = element("label", "", cnf.label);
+        label.htmlFor = tick.id;
+        const where = element("span", "hint", w.from(choice.folders[cnf.folder].label) + " · " + w.size(cnf.bytes.length));
+        row.append(tick, label, where);
+        set.append(row);
+      });
+      const actions = element("p", "actions");
+      const add = element("button", "", w.addChosen);
+      add.type = "button";
+      add.addEventListener("click", () => chosen(choice, true));
+      const cancel = element("button", "secondary", w.cancelChoice);
+      cancel.type = "button";
+      cancel.addEventListener("click", () => chosen(choice, false));
+      actions.append(add, " ", cancel);
+      set.append(actions);
+      box.append(set);
+    }
+  }
+
   // Puts focus where the last move or removal leaves the user: on the same button of the moved
   // row while it can still be pressed, or else on the row itself. Never on a button that moves
   // the file back, or removes it, when the key is pressed again; never on the page itself.
@@ -338,7 +488,7 @@
     const { id, action } = focusAfter;
     focusAfter = null;
     if (id === null) {
-      $(action).focus();
+      $(action)?.focus();
       return;
     }
     const target = document.querySelector(`#files button[data-id="${id}"][data-action="${action}"]`);
@@ -390,6 +540,7 @@
   }
 
   function render() {
+    renderChoosing();
     renderFiles();
     renderOptions();
     renderStatus();
@@ -406,8 +557,106 @@
     $("numbers").hidden = true;
     $("shared-box").hidden = true;
     $("preview-box").hidden = true;
+    $("bundle-row").hidden = true;
+    $("gathered-box").hidden = true;
     if (downloadUrl) URL.revokeObjectURL(downloadUrl);
     downloadUrl = null;
+    if (zipUrl) URL.revokeObjectURL(zipUrl);
+    zipUrl = null;
+  }
+
+  // --- The bundle out ---------------------------------------------------------------------
+
+  let zipUrl = null;
+
+  function bundleName(files = state.result ? state.result.files : state.files) {
+    if (state.bundleName !== null) return state.bundleName;
+    return files.length > 0 ? files[0].label.replace(/\.cnf$/i, "") : "merged";
+  }
+
+  // What is wrong with the bundle's name, as a key of the words, or null.
+  function bundleNameError(name, stored) {
+    const text = name.trim();
+    if (text === "") return "bundleNameEmpty";
+    if (/[\\/:*?"<>|\u0000-\u001f]/.test(text)) return "bundleNameChars";
+    const inside = (text + ".cnf").toLowerCase();
+    if (stored.some((one) => one.copied && TAVU_SJIS.decode(one.as).toLowerCase() === inside)) return "bundleNameTaken";
+    return null;
+  }
+
+  // The zip: the merged .cnf first, then every file the core stores, in the order it names them,
+  // under the names it gives them, with the bytes of the entries they came from.
+  function bundleEntries(reply, folders, name) {
+    const entries = [{ name: name + ".cnf", bytes: reply.out }];
+    for (const one of reply.stored) {
+      if (!one.copied) continue;
+      const from = folders[one.folder].entries.find((entry) => TAVU_SJIS.same(entry.name, one.name));
+      entries.push({ name: TAVU_SJIS.decode(one.as), bytes: from.bytes });
+    }
+    return entries;
+  }
+
+  function showZip() {
+    const w = words();
+    const { reply, folders } = state.result;
+    const name = bundleName().trim();
+    const error = bundleNameError(name, reply.stored);
+    const field = $("bundle-name");
+    if (document.activeElement !== field) field.value = bundleName();
+    field.setAttribute("aria-invalid", error ? "true" : "false");
+    $("bundle-name-error").hidden = !error;
+    $("bundle-name-error").textContent = error ? w[error] : "";
+    const link = $("download-zip");
+    if (zipUrl) URL.revokeObjectURL(zipUrl);
+    zipUrl = null;
+    if (error) {
+      link.removeAttribute("href");
+      link.setAttribute("aria-disabled", "true");
+      link.setAttribute("aria-describedby", "bundle-name-error");
+      link.textContent = w.downloadZip(name || "…");
+      $("zip-size").textContent = "";
+    } else {
+      const zip = TAVU_ZIP.write(bundleEntries(reply, folders, name));
+      zipUrl = URL.createObjectURL(new Blob([zip], { type: "application/zip" }));
+      link.href = zipUrl;
+      link.download = name + ".zip";
+      link.removeAttribute("aria-disabled");
+      link.removeAttribute("aria-describedby");
+      link.textContent = w.downloadZip(name);
+      $("zip-size").textContent = w.zipSize(w.size(zip.length), reply.stored.filter((one) => one.copied).length + 1);
+    }
+    $("bundle-row").hidden = false;
+    return error;
+  }
+
+  // In plain words: what was renamed and why, what is stored once, what was missing.
+  function showGathered(reply, files, folders) {
+    const w = words();
+    const box = $("gathered");
+    box.replaceChildren();
+    const whereOf = (one) => folders[one.folder].label;
+    const list = (heading, items) => {
+      if (items.length === 0) return;
+      box.append(element("h4", "", heading));
+      const ul = element("ul");
+      for (const text of items) ul.append(element("li", "", text));
+      box.append(ul);
+    };
+    const copied = reply.stored.filter((one) => one.copied);
+    box.append(element("p", "", w.gatheredCount(copied.length)));
+    list(w.renamedHeading, reply.stored.filter((one) => one.renamed && !one.same).map((one) =>
+      w.renamedItem(whereOf(one), TAVU_SJIS.decode(one.name), TAVU_SJIS.decode(one.as), one.lines)));
+    list(w.sameHeading, reply.stored.filter((one) => one.same).map((one) =>
+      w.sameItem(whereOf(one), TAVU_SJIS.decode(one.name), TAVU_SJIS.decode(one.as))));
+    const lines = new Map();
+    for (const one of reply.missing) {
+      if (!lines.has(one.file)) {
+        lines.set(one.file, editorLines(files[one.file].bytes, reply.missing.filter((m) => m.file === one.file).map((m) => m.line)));
+      }
+    }
+    list(w.missingHeading, reply.missing.map((one) =>
+      w.missingItem(files[one.file].label, lines.get(one.file).get(one.line), TAVU_SJIS.decode(one.name))));
+    $("gathered-box").hidden = false;
   }
 
   // Standard error, line by line, with what each line is about; a file is named by its place.
@@ -627,6 +876,10 @@
       $("download").href = downloadUrl;
       $("size").textContent = w.downloadSize(w.size(reply.out.length));
       $("download-row").hidden = false;
+      if (state.result.folders.length > 0) {
+        showZip();
+        showGathered(reply, files, state.result.folders);
+      }
       showShared(read, files);
       showNumbers(reply.received, files);
       showPreview(reply.out);
@@ -721,6 +974,12 @@
       addFiles(Array.from(event.target.files));
       event.target.value = "";
     });
+    $("choose-folder").addEventListener("click", () => $("folder-chooser").click());
+    $("folder-chooser").addEventListener("change", async (event) => {
+      const files = Array.from(event.target.files);
+      event.target.value = "";
+      addFiles([], await TAVU_BUNDLES.fromChosenFolder(files));
+    });
     const drop = document.body;
     const carriesFiles = (event) => event.dataTransfer && Array.from(event.dataTransfer.types).includes("Files");
     drop.addEventListener("dragover", (event) => {
@@ -733,7 +992,16 @@
       if (!carriesFiles(event)) return;
       event.preventDefault();
       $("drop").classList.remove("over");
-      addFiles(Array.from(event.dataTransfer.files));
+      // Folders are known only from the entries, which last no longer than this event.
+      const files = [];
+      const folders = [];
+      for (const item of Array.from(event.dataTransfer.items || [])) {
+        if (item.kind !== "file") continue;
+        const entry = item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+        if (entry && entry.isDirectory) folders.push(entry);
+        else if (item.getAsFile()) files.push(item.getAsFile());
+      }
+      Promise.all(folders.map((folder) => TAVU_BUNDLES.fromDroppedFolder(folder))).then((bundles) => addFiles(files, bundles));
     });
     wireDragging();
     $("remove-all").addEventListener("click", removeAll);
@@ -752,6 +1020,11 @@
       changed();
     });
     $("run").addEventListener("click", runMerge);
+    // The name is not an input of the merge: changing it makes the zip anew, and keeps the result.
+    $("bundle-name").addEventListener("input", (event) => {
+      state.bundleName = event.target.value;
+      if (state.result && state.result.folders.length > 0) showZip();
+    });
     for (const b of document.querySelectorAll("[data-language]")) {
       b.addEventListener("click", () => setLanguage(b.dataset.language, true));
     }
