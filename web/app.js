@@ -129,7 +129,9 @@
       state.running = null;
       state.notice = "stopped";
     } else if (state.result) {
-      state.notice = "gone";
+      // After a refusal a change is most likely its fix: what to do next, not what was lost.
+      const refused = state.result.reply.failed || state.result.reply.status !== 0;
+      state.notice = refused ? "again" : "gone";
     }
     state.result = null;
     state.said = said;
@@ -323,6 +325,13 @@
 
   function button(text, label, action, id, disabled, handler) {
     const b = element("button", "secondary", text);
+    // The arrow only shows the way; the word it stands beside is in the button's name.
+    const arrow = { up: "↑ ", down: "↓ " }[action];
+    if (arrow) {
+      const mark = element("span", "", arrow);
+      mark.setAttribute("aria-hidden", "true");
+      b.prepend(mark);
+    }
     b.type = "button";
     b.setAttribute("aria-label", label);
     b.dataset.action = action;
@@ -383,6 +392,7 @@
       item.dataset.id = file.id;
       // Focus rests on the row after a move that leaves none of its buttons to press safely.
       item.tabIndex = -1;
+      item.setAttribute("aria-label", file.label);
       if (!file.look) item.dataset.counting = "";
       const head = element("div", "file-head");
       const about = element("span", "about");
@@ -515,7 +525,10 @@
     const w = words();
     let text = "";
     if (state.running) text = w.working;
-    else if (state.result && state.result.reply.status === 0) text = w.merged(state.result.files.length);
+    else if (state.result && !state.result.reply.failed && state.result.reply.status === 0) {
+      const { reply, files } = state.result;
+      text = warningsOf(reply, files).length > 0 ? w.mergedWarnings(files.length) : w.merged(files.length);
+    }
     else {
       // With no file left there is nothing to merge again.
       const notice = state.notice && state.files.length > 0 ? w[state.notice] : "";
@@ -626,6 +639,7 @@
       $("zip-size").textContent = w.zipSize(w.size(zip.length), reply.stored.filter((one) => one.copied).length + 1);
     }
     $("bundle-row").hidden = false;
+    showSummary($("outcome-summary"), error ? [{ field: "bundle-name", text: w[error] }] : []);
     return error;
   }
 
@@ -743,6 +757,18 @@
     $("messages-box").hidden = read.length === 0;
   }
 
+  // What keeps a merge from being plain "Merged": a file's own warnings, and names it misses.
+  function warningsOf(reply, files) {
+    const w = words();
+    const warned = [];
+    for (const file of files) {
+      const own = fileWarnings(file);
+      if (own.length > 0) warned.push(w.warnedFile(file.label, own.join(" ")));
+    }
+    if (reply.missing && reply.missing.length > 0) warned.push(w.warnMissing(reply.missing.length));
+    return warned;
+  }
+
   function explain(reply, read, files) {
     const w = words();
     if (reply.failed) return reply.failed === "memory" ? w.whyMemory : w.whyFailed;
@@ -759,8 +785,31 @@
     // Too long: the file itself, before it converts, or the merge, after it did.
     const converted = read.some((entry) => entry.kind === "convert" && entry.file === refusal.file);
     // A count not yet made is left out rather than guessed; the total is the one the core made.
-    if (!converted) return w.whyTooLongFile(file.label, mergedLines([file]));
-    return w.whyTooLongTotal(file.label, mergedLines(files.slice(0, refusal.file + 1)));
+    if (!converted) return { text: w.whyTooLongFile(file.label, mergedLines([file])), fix: "long" };
+    return { text: w.whyTooLongTotal(file.label, mergedLines(files.slice(0, refusal.file + 1))), fix: "long" };
+  }
+
+  // At the top of the outcome, a link to each field that fixes what went wrong: [{ field, text }].
+  function showSummary(box, faults) {
+    box.replaceChildren();
+    box.hidden = faults.length === 0;
+    if (faults.length === 0) return;
+    const w = words();
+    box.append(element("h3", "", w.summaryHeading));
+    const list = element("ul");
+    for (const { field, text } of faults) {
+      const link = element("a", "", text);
+      link.href = "#" + field;
+      // The field itself takes the focus, where the browser would only scroll to it.
+      link.addEventListener("click", (event) => {
+        event.preventDefault();
+        $(field).focus();
+      });
+      const item = element("li");
+      item.append(link);
+      list.append(item);
+    }
+    box.append(list);
   }
 
   function showNumbers(received, files) {
@@ -866,10 +915,17 @@
     const outcome = $("outcome");
     outcome.hidden = false;
     const good = !reply.failed && reply.status === 0;
-    outcome.className = "outcome " + (good ? "good" : "bad");
-    $("outcome-head").textContent = good ? w.merged(files.length) : w.refusedHead;
+    const warned = good ? warningsOf(reply, files) : [];
+    outcome.className = "outcome " + (!good ? "bad" : warned.length > 0 ? "warned" : "good");
+    $("outcome-head").textContent = !good ? w.refusedHead : warned.length > 0 ? w.mergedWarnings(files.length) : w.merged(files.length);
+    showSummary($("outcome-summary"), []);
     const why = $("outcome-why");
     why.replaceChildren();
+    if (warned.length > 0) {
+      const list = element("ul", "warnings");
+      for (const text of warned) list.append(element("li", "", text));
+      why.append(list);
+    }
     if (!reply.failed) showMessages(read, files);
     if (good) {
       downloadUrl = URL.createObjectURL(new Blob([reply.out], { type: "application/octet-stream" }));
@@ -885,7 +941,9 @@
       showPreview(reply.out);
       return;
     }
-    const reason = explain(reply, read, files);
+    const explained = explain(reply, read, files);
+    const reason = typeof explained === "string" ? explained : explained.text;
+    if (explained.fix === "long") showSummary($("outcome-summary"), [{ field: "long", text: w.fixLong }]);
     why.append(element("p", "", reason));
     // Said at once, and beside the command line's own words.
     $("alert").textContent = w.refusedHead + " " + reason;

@@ -25,9 +25,9 @@ var TAVU_WORDS = (function () {
     gatheredHeading: "What the bundle holds",
     optionsHeading: "2. Options",
     firstLabel: "First object number",
-    firstHint: "0 to 32767. The first file's cells are numbered from this number, and each later file starts at the " +
-      "next multiple of it above every number given so far. With 0, each later file starts right after the highest " +
-      "number given so far. A file without cells still moves the next file's start on by one step.",
+    firstHint: "0 to 32767: the first file starts at this number, and each later file at the next multiple of it " +
+      "above the numbers given so far. For example, with 100, a first file of 30 cells gets 100 to 129 and the " +
+      "next file starts at 200; with 0, each file starts right after the one before.",
     modeLegend: "How to number",
     modeFull: "Renumber and tidy every # line",
     modeFullHint: "Every cell is renumbered, and each <code>#</code> line is written back in one tidy form (spaces and order as the tool writes them).",
@@ -66,8 +66,8 @@ var TAVU_WORDS = (function () {
     messagesHeading: "The command line's own messages (in English)",
     preview: "Preview",
 
-    up: "↑",
-    down: "↓",
+    up: "Up",
+    down: "Down",
     top: "Top",
     remove: "Remove",
     moveUp: (name) => "Move " + name + " up",
@@ -120,8 +120,13 @@ var TAVU_WORDS = (function () {
 
     working: "Working…",
     merged: (n) => "Merged " + n + (n === 1 ? " file." : " files."),
+    mergedWarnings: (n) => "Merged " + n + (n === 1 ? " file" : " files") + ", with warnings.",
+    warnMissing: (n) => group(n, "en") + (n === 1 ? " name found no file" : " names found no file") + ": see “Missing” below.",
+    summaryHeading: "There is a problem",
+    fixLong: "Tick “Long files (no line limit)”",
+    again: "Press Merge again.",
     refusedHead: "Refused: nothing was merged.",
-    gone: "The files or options changed, so the result is gone. Merge again to get a new one.",
+    gone: "The files or options changed since the last merge, so its result was put away. Press Merge again for a new one.",
     stopped: "The files or options changed during the merge, so it was stopped. Merge again.",
     downloadSize: (size) => size + ", Shift-JIS with CR LF line ends",
     numbersNone: "none: unchanged or no cells",
@@ -172,9 +177,9 @@ var TAVU_WORDS = (function () {
     gatheredHeading: "セットの中身",
     optionsHeading: "2. オプション",
     firstLabel: "最初のオブジェクト番号",
-    firstHint: "0 から 32767 まで。先頭のファイルのセルはこの番号から振られ、後のファイルは、それまでに振ったどの番号" +
-      "よりも大きい、この数の倍数のうち最も小さいものから始まります。0 のときは、後のファイルはそれまでに振った最も大きい" +
-      "番号のすぐ次から始まります。セルのないファイルでも、次のファイルの始まりは 1 段進みます。",
+    firstHint: "0 から 32767 まで。先頭のファイルはこの番号から、後のファイルはそれまでの番号より大きい、この数の次の" +
+      "倍数から始まります。例：100 なら、セルが 30 個の先頭のファイルは 100 〜 129、次のファイルは 200 から。" +
+      "0 なら、各ファイルは前のファイルのすぐ次から始まります。",
     modeLegend: "番号の振り方",
     modeFull: "すべて整える",
     modeFullHint: "すべてのセルの番号を振り直し、<code>#</code> の行を整えて書き直します。",
@@ -213,8 +218,8 @@ var TAVU_WORDS = (function () {
     messagesHeading: "コマンドライン版の出力（英語）",
     preview: "プレビュー",
 
-    up: "↑",
-    down: "↓",
+    up: "上へ",
+    down: "下へ",
     top: "先頭へ",
     remove: "外す",
     moveUp: (name) => name + " を 1 つ上へ",
@@ -266,6 +271,11 @@ var TAVU_WORDS = (function () {
 
     working: "処理中…",
     merged: (n) => n + " 個のファイルを結合しました。",
+    mergedWarnings: (n) => n + " 個のファイルを結合しました（注意があります）。",
+    warnMissing: (n) => group(n, "ja") + " 個の名前のファイルが見つかりません。下の「欠けているファイル」を見てください。",
+    summaryHeading: "問題があります",
+    fixLong: "「長いファイル（行数の制限なし）」にチェックを入れる",
+    again: "もう一度「結合する」を押してください。",
     refusedHead: "結合できませんでした。ファイルは作成されていません。",
     gone: "ファイルかオプションが変わったので、前回の結果は破棄しました。もう一度結合してください。",
     stopped: "結合の途中でファイルかオプションが変わったので、中止しました。もう一度結合してください。",
