@@ -33,6 +33,10 @@ bool applyOption(const std::string& arg, std::string_view accessWord, CommandLin
     case 'l':
       line.options.longFiles = true;
       return true;
+    case 'D':
+    case 'd':
+      line.gather = true;
+      return true;
     case 'S':
     case 's': {
       std::string_view digits = behindSwitch.substr(1);

@@ -13,6 +13,7 @@ namespace tavu {
 struct CommandLine {
   RunOptions options;
   std::int16_t firstObjectNumber = 0;
+  bool gather = false;  // /D: store the named files in the current folder
   std::vector<std::string> fileNames;
   bool showUsage = false;  // a refused option, or no file name
 };

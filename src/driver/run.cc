@@ -48,14 +48,17 @@ ReceivedNumbers receivedBy(const CNF& document, std::int32_t first) {
 }
 
 int convertAll(const CommandLine& line, const FileSource& files, std::ostream& out, std::ostream& err,
-               std::vector<ReceivedNumbers>& received) {
+               std::vector<ReceivedNumbers>& received, Folders& folders, GatherOutcome& gathered) {
   ProgressBar bar(err);
   std::int32_t first = line.firstObjectNumber;
   CNF merged = loadCnf(line.fileNames.front(), files, line.options, err);
   if (!convertFile(merged, first, bar, err)) return kRefused;
   received.push_back(receivedBy(merged, first));
+  // With /D the files that clash are renamed, and told of, instead of warned about.
+  Gathering gathering(folders);
+  if (line.gather) gathering.add(merged, line.fileNames.front());
   SharedNames shared;
-  if (line.fileNames.size() > 1) shared.add(merged);
+  if (line.fileNames.size() > 1 && !line.gather) shared.add(merged);
 
   const std::int32_t step = std::max<std::int32_t>(line.firstObjectNumber, 1);
   // Merging moves cells without changing their numbers, so the highest in use is kept here
@@ -70,13 +73,23 @@ int convertAll(const CommandLine& line, const FileSource& files, std::ostream& o
     received.push_back(receivedBy(added, first));
     highest = std::max(highest, added.highestObjectNumber());
     // Taken before the merge moves the lines away, told only once the merge is taken.
-    const std::string sharedNames = shared.add(added);
+    if (line.gather) gathering.add(added, line.fileNames[i]);
+    const std::string sharedNames = line.gather ? std::string() : shared.add(added);
     if (!merge(merged, added)) {
       report(err, "Cnf_file is too long! : ", added.fileName);
       return kRefused;
     }
     // In one write: standard error is unbuffered, and a merge may share hundreds of names.
     if (!sharedNames.empty()) err << sharedNames << std::flush;
+  }
+
+  if (line.gather) {
+    gathered = gathering.finish();
+    if (!gathered.stored) {
+      err << gathered.failure << std::flush;
+      return kRefused;
+    }
+    err << gathered.messages << std::flush;
   }
 
   merged.write(out);
@@ -91,8 +104,10 @@ int convertAll(const CommandLine& line, const FileSource& files, std::ostream& o
 }  // namespace
 
 int run(const std::vector<std::string>& args, const FileSource& files, std::ostream& out, std::ostream& err,
-        std::vector<ReceivedNumbers>* received) {
+        std::vector<ReceivedNumbers>* received, Folders* folders, GatherOutcome* gathered) {
   std::vector<ReceivedNumbers> unused;
+  MemoryFolders none;
+  GatherOutcome untold;
   err.tie(&out);
   err.setf(std::ios::unitbuf);
   try {
@@ -101,7 +116,8 @@ int run(const std::vector<std::string>& args, const FileSource& files, std::ostr
       printUsage(out);
       return kUsage;
     }
-    return convertAll(line, files, out, err, received != nullptr ? *received : unused);
+    return convertAll(line, files, out, err, received != nullptr ? *received : unused,
+                      folders != nullptr ? *folders : none, gathered != nullptr ? *gathered : untold);
   } catch (const std::bad_alloc&) {
     // What standard output has not been given yet is lost; nothing more may reach it.
     err.tie(nullptr);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/folders.h"
+#include "convert/gathering.h"
 #include "document/reader.h"
 
 namespace tavu {
@@ -26,7 +28,8 @@ inline constexpr std::string_view kUsageText =
     "option /Sn n= first object number\r\n"
     "       /O  Only object number\r\n"
     "       /N  Not change\r\n"
-    "       /L  Long files: no line limit\r\n";
+    "       /L  Long files: no line limit\r\n"
+    "       /D  Gather the named files into this folder\r\n";
 
 // The object numbers one converted file received, first to last, in the order of the files;
 // none when it has no cell or numbers are not changed (/N).
@@ -39,8 +42,10 @@ struct ReceivedNumbers {
 // args are the arguments behind the program's name. Everything for standard output goes to out
 // and everything for standard error to err; err is made to flush out before each write of its
 // own and to flush itself after it, so the two keep their order on a console.
-// When received is given, it gets the numbers of each file converted.
+// When received is given, it gets the numbers of each file converted. /D gathers through
+// folders, which then also gets the outcome; without folders, /D finds no file.
 int run(const std::vector<std::string>& args, const FileSource& files, std::ostream& out, std::ostream& err,
-        std::vector<ReceivedNumbers>* received = nullptr);
+        std::vector<ReceivedNumbers>* received = nullptr, Folders* folders = nullptr,
+        GatherOutcome* gathered = nullptr);
 
 }  // namespace tavu

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <ostream>
 #include <sstream>
@@ -62,6 +63,29 @@ void putBytes(std::string& out, const std::string& bytes) {
 // The name the run knows the file at place by, as the header describes it.
 std::string webFileName(std::uint32_t place) { return '\0' + std::to_string(place) + '\0'; }
 
+// The bundles' folders, held in memory: folder k's entries sit under a key no real name holds,
+// and the bundle being made is the top level, empty at the start.
+std::string folderKey(std::uint32_t folder) {
+  return std::string("\0folder", 7) + std::to_string(folder) + "/";
+}
+
+class WebFolders : public tavu::MemoryFolders {
+ public:
+  std::string folderOf(const std::string& path) const override {
+    const auto it = folderOfFile.find(path);
+    return it == folderOfFile.end() ? folderKey(kNoFolder) : it->second;
+  }
+  std::vector<tavu::FolderEntry> list(const std::string& folder) override {
+    std::vector<tavu::FolderEntry> entries = MemoryFolders::list(folder);
+    // The folders' own keys are no entries of the bundle.
+    if (folder.empty()) std::erase_if(entries, [](const auto& entry) { return entry.name.front() == '\0'; });
+    return entries;
+  }
+
+  static constexpr std::uint32_t kNoFolder = 0xffffffff;
+  std::map<std::string, std::string> folderOfFile;  // a file's name in the run -> its folder's key
+};
+
 // The answer's first field is its total length, known only once it is complete.
 std::uint8_t* handedOver(std::string& answer) {
   const auto total = static_cast<std::uint32_t>(answer.size());
@@ -78,6 +102,24 @@ std::uint8_t* answerTo(const std::uint8_t* request, std::uint32_t size) {
   for (auto& arg : args) arg = fields.bytes();
   std::vector<std::string> files(fields.countOf(4));
   for (auto& file : files) file = fields.bytes();
+  WebFolders folders;
+  const std::uint32_t folderCount = fields.countOf(4);
+  std::vector<std::string> keys;
+  for (std::uint32_t folder = 0; folder < folderCount; ++folder) {
+    keys.push_back(folderKey(folder));
+    for (std::uint32_t entries = fields.countOf(8); entries > 0; --entries) {
+      std::string name = fields.bytes();
+      std::string bytes = fields.bytes();
+      // A name is one entry of its folder, never a path.
+      if (!name.empty() && name.find('/') == std::string::npos)
+        folders.entries[keys.back() + name] = std::move(bytes);
+    }
+  }
+  for (std::uint32_t place = 0; place < files.size(); ++place) {
+    const std::uint32_t folder = fields.count();
+    folders.folderOfFile[webFileName(place)] =
+        folderKey(folder < folderCount ? folder : WebFolders::kNoFolder);
+  }
   args.emplace_back("--");
   for (std::uint32_t place = 0; place < files.size(); ++place) args.push_back(webFileName(place));
   // Only a place's own name opens it, so the second try with ".cnf" added finds nothing.
@@ -91,7 +133,8 @@ std::uint8_t* answerTo(const std::uint8_t* request, std::uint32_t size) {
   std::ostringstream out;
   std::ostringstream err;
   std::vector<tavu::ReceivedNumbers> received;
-  const int status = tavu::run(args, source, out, err, &received);
+  tavu::GatherOutcome gathered;
+  const int status = tavu::run(args, source, out, err, &received, &folders, &gathered);
 
   std::string answer;
   putCount(answer, 0);
@@ -103,6 +146,21 @@ std::uint8_t* answerTo(const std::uint8_t* request, std::uint32_t size) {
     putCount(answer, numbers.any ? 1 : 0);
     putCount(answer, static_cast<std::uint32_t>(numbers.first));
     putCount(answer, static_cast<std::uint32_t>(numbers.last));
+  }
+  putCount(answer, static_cast<std::uint32_t>(gathered.files.size()));
+  for (const auto& file : gathered.files) {
+    const auto key = std::find(keys.begin(), keys.end(), file.folder);
+    putCount(answer, static_cast<std::uint32_t>(key - keys.begin()));
+    putBytes(answer, file.entry);
+    putBytes(answer, file.storedName);
+    putCount(answer, (file.copied ? 1u : 0u) | (file.renamed ? 2u : 0u) | (file.sameAsEarlier ? 4u : 0u));
+    putCount(answer, static_cast<std::uint32_t>(file.lines));
+  }
+  putCount(answer, static_cast<std::uint32_t>(gathered.missing.size()));
+  for (const auto& missing : gathered.missing) {
+    putCount(answer, static_cast<std::uint32_t>(missing.file));
+    putCount(answer, static_cast<std::uint32_t>(missing.line));
+    putBytes(answer, missing.name);
   }
   return handedOver(answer);
 }

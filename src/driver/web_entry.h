@@ -16,6 +16,14 @@
 // caller releases with free(): its own total length, the exit status, standard output, standard
 // error, the count of converted files and, for each, 1 or 0 for whether it received numbers, and
 // its first and last number. No answer (null) when there was no memory for one.
+//
+// For /D the request goes on with the bundles' folders: their count, and for each its count of
+// entries and each entry's name and bytes; then, for each file, the place of its folder, or
+// 0xffffffff for none. The bundle being made starts empty. The answer then goes on with the
+// files gathered, their count and for each: its folder's place, its name there, its stored
+// name, flags (1 copied, 2 renamed, 4 stored once for an earlier file of the same bytes) and
+// how many lines name it; then the names that found no file, their count and for each: the
+// file's place, the line (from 0) and the name. Without /D both counts are 0.
 extern "C" std::uint8_t* tavu_run(const std::uint8_t* request, std::uint32_t size);
 
 // The file's bytes in; out, in memory that the caller releases with free(): the answer's total

@@ -63,6 +63,14 @@ std::string celName(const LINE& line, ConvertMode mode) {
   return DCELL::nameBehindNumber(text);
 }
 
+std::size_t celNameOffset(const LINE& line, ConvertMode mode) {
+  if (mode == ConvertMode::kOnlyObjectNumber) return DCELL::nameOffsetBehindNumber(line.text);
+  std::string_view text = std::string_view(line.text).substr(1);
+  scanNumber(text);
+  const std::size_t behindNumber = line.text.size() - text.size();
+  return behindNumber + DCELL::nameOffsetBehindNumber(text);
+}
+
 void LINE::write(std::ostream& out, const RunOptions& options) const {
   std::visit(
       [&](const auto& record) {

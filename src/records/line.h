@@ -53,4 +53,7 @@ class LINE {
 // The cel name of a "#" line as the full mode reads it, whichever mode the line was read in.
 std::string celName(const LINE& line, ConvertMode mode);
 
+// Where that name stands in the line's tail text, in the modes that keep it there (/O and /N).
+std::size_t celNameOffset(const LINE& line, ConvertMode mode);
+
 }  // namespace tavu

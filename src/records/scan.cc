@@ -4,16 +4,63 @@
 
 namespace tavu {
 
-static bool isNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit(c) || c == '.' || c == '_' || c == '~';
+namespace {
+
+bool isNameByte(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  if (c >= 0xa1 && c <= 0xdf) return true;  // half-width katakana
+  constexpr std::string_view kPunctuation = "._~!#$%&'()-@^`{}";
+  return c != 0 && kPunctuation.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc); }
+
+bool isTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7e) || (c >= 0x80 && c <= 0xfc); }
+
+// The length of the leading run of name characters.
+std::size_t nameLengthOf(std::string_view text) {
+  std::size_t used = 0;
+  while (used < text.size()) {
+    const std::size_t length = nameCharLength(text.substr(used));
+    if (length == 0) break;
+    used += length;
+  }
+  return used;
+}
+
+}  // namespace
+
+std::size_t nameCharLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (isNameByte(lead)) return 1;
+  if (!isLeadByte(lead) || text.size() < 2) return 0;
+  const auto trail = static_cast<unsigned char>(text[1]);
+  // The full-width space is white space, and ends a name as any space does.
+  if (!isTrailByte(trail) || (lead == 0x81 && trail == 0x40)) return 0;
+  return 2;
 }
 
 std::string scanName(std::string_view& text) {
-  std::size_t used = 0;
-  while (used < text.size() && isNameChar(text[used])) ++used;
+  const std::size_t used = nameLengthOf(text);
   std::string name(text.substr(0, used));
   text.remove_prefix(used);
   return name;
+}
+
+bool isWholeName(std::string_view text) { return !text.empty() && nameLengthOf(text) == text.size(); }
+
+std::string foldedName(std::string_view name) {
+  std::string folded(name);
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    const char c = folded[i];
+    if (c >= 'A' && c <= 'Z') {
+      folded[i] = static_cast<char>(c - 'A' + 'a');
+    } else if (isLeadByte(static_cast<unsigned char>(c))) {
+      ++i;  // its second byte, which may look like a letter
+    }
+  }
+  return folded;
 }
 
 void skipWhite(std::string_view& text, std::int16_t budget) {

@@ -31,8 +31,30 @@ inline std::int32_t scanNumber(std::string_view& text) {
   return value;
 }
 
-// Reads the leading run of name characters: ASCII letters and digits, ".", "_" and "~".
+// Reads a signed field: scanNumber's digits, behind one "-" that stands directly before them.
+// A "-" with no digit behind it is no sign and stays, as does a text without digits (giving 0).
+inline std::int32_t scanSignedNumber(std::string_view& text) {
+  if (text.size() >= 2 && text[0] == '-' && isDigit(text[1])) {
+    text.remove_prefix(1);
+    return -scanNumber(text);
+  }
+  return scanNumber(text);
+}
+
+// The bytes of the name character at the front of text: 1 or 2 for a character a file name may
+// hold (ASCII letters and digits, ". _ ~ ! # $ % & ' ( ) - @ ^ ` { }", half-width katakana, and
+// Shift-JIS double-byte characters but the full-width space), 0 for anything that ends a name.
+std::size_t nameCharLength(std::string_view text);
+
+// Reads the leading run of name characters.
 std::string scanName(std::string_view& text);
+
+// Whether every byte of text belongs to a name character; false for an empty text.
+bool isWholeName(std::string_view text);
+
+// The name with ASCII letters folded to lower case, as a folder that ignores case compares names.
+// The second byte of a double-byte character is never folded: it is no letter.
+std::string foldedName(std::string_view name);
 
 // Drops leading spaces, tabs and Shift-JIS full-width spaces (0x81 0x40). A budget above 0 caps
 // the bytes dropped; a full-width space is still taken whole when only one byte is left of it.

@@ -11,7 +11,7 @@ void readSubNumberAndName(std::string_view& text, std::int16_t& subNumber, std::
   // The "." belongs to the number only directly behind its digits.
   if (!text.empty() && text.front() == '.') {
     text.remove_prefix(1);
-    subNumber = low16(scanNumber(text));
+    subNumber = low16(scanSignedNumber(text));
   }
   skipWhite(text, 0);
   name = scanName(text);
@@ -29,7 +29,7 @@ DCELL::DCELL(std::string_view& text, const RunOptions& options) {
   if (text.empty()) return;
   if (text.front() == '*') {
     text.remove_prefix(1);
-    kcfIndex = low16(scanNumber(text));
+    kcfIndex = low16(scanSignedNumber(text));
   }
   // One separator after the fields goes; any further spacing belongs to the tail text.
   skipWhite(text, 1);
@@ -40,6 +40,14 @@ std::string DCELL::nameBehindNumber(std::string_view text) {
   std::string name;
   readSubNumberAndName(text, subNumber, name);
   return name;
+}
+
+std::size_t DCELL::nameOffsetBehindNumber(std::string_view text) {
+  std::int16_t subNumber = 0;
+  std::string name;
+  const std::size_t size = text.size();
+  readSubNumberAndName(text, subNumber, name);
+  return size - text.size() - name.size();
 }
 
 void DCELL::write(std::ostream& out, const RunOptions& options) const {
@@ -72,7 +80,7 @@ void DKCF::write(std::ostream& out) const {
 
 DMEMORY::DMEMORY(std::string_view& text) {
   text.remove_prefix(1);
-  value = low16(scanNumber(text));
+  value = low16(scanSignedNumber(text));
 }
 
 void DMEMORY::write(std::ostream& out) const {
@@ -87,9 +95,9 @@ static void dropOneByte(std::string_view& text) {
 
 DSIZE::DSIZE(std::string_view& text) {
   text.remove_prefix(1);
-  first = low16(scanNumber(text));
+  first = low16(scanSignedNumber(text));
   dropOneByte(text);
-  second = low16(scanNumber(text));
+  second = low16(scanSignedNumber(text));
   dropOneByte(text);
 }
 
@@ -103,7 +111,7 @@ void DSIZE::write(std::ostream& out) const {
 
 DBKGNDCOLOR::DBKGNDCOLOR(std::string_view& text) {
   text.remove_prefix(1);
-  value = low16(scanNumber(text));
+  value = low16(scanSignedNumber(text));
 }
 
 void DBKGNDCOLOR::write(std::ostream& out) const {

@@ -18,6 +18,8 @@ struct DCELL {
 
   // The cel name that the full mode reads from the text behind a cell's object number.
   static std::string nameBehindNumber(std::string_view text);
+  // Where that name begins in text.
+  static std::size_t nameOffsetBehindNumber(std::string_view text);
 
   std::int32_t objectNumber = 0;
   std::int16_t subNumber = 0;  // 0: none

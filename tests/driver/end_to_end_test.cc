@@ -105,7 +105,7 @@ TEST(EndToEnd, LinesComeBackNormalised) {
       {{"/S5"}, "#5*3", "#5\t\t*3 "},
       {{"/S1"}, "#1.0 a.cel *0", "#1\ta.cel "},
       {{"/S12"}, "#12 .3 a.cel", "#12\t.3 a.cel"},
-      {{"/S7"}, "#7 a-b.cel", "#7\ta -b.cel"},
+      {{"/S7"}, "#7 a-b.cel", "#7\ta-b.cel "},
       {{"/S12345"}, "#123456 x.cel", "#12345\t6 x.cel"},
       {{}, "#a.cel", "#0\ta.cel "},
       {{"/S3"},
@@ -115,14 +115,16 @@ TEST(EndToEnd, LinesComeBackNormalised) {
       {{"/S3"},
        "#3 ab\x83\x41"
        "c.cel",
-       "#3\tab \x83\x41"
-       "c.cel"},
+       "#3\tab\x83\x41"
+       "c.cel "},
       {{}, "%face.kcf", "%face.kcf"},
       {{}, "% face.kcf", "% face.kcf"},
       {{}, "=200 ;memory", "=200 ;memory"},
       {{}, "= 200", "=0 200"},
       {{}, "=40000", "=-25536"},
-      {{}, "=-1", "=0-1"},
+      {{}, "=-1", "=-1"},
+      {{}, "(40000,480)", "(-25536,480)"},
+      {{}, "(-25536,480)", "(-25536,480)"},
       {{}, "(448,320)", "(448,320)"},
       {{}, "(448 320)", "(448,320)"},
       {{}, "(448,320", "(448,320)"},
@@ -254,6 +256,26 @@ TEST(EndToEnd, FullDiskIsReported) {
   const ProcessResult result = runProcess(TAVU_EXECUTABLE, {"a.cnf"}, dir.path(), options);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "TAVU : Convert ...a.cnf\r\n" + kBar + "TAVU : Can't write! : standard output\r\n");
+}
+
+TEST(EndToEnd, ReaderThatStopsEarlyCostsNothing) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node gives the program no pipe of its own";
+#endif
+  ScratchDir dir;
+  dir.write("a.cnf", "#0 a.cel\n");
+  dir.write("b.cnf", "#0 a.cel\n");
+  test::ProcessOptions options;
+  // Standard output that nobody reads any more fails as a full disk does.
+  options.closedPipe = test::ClosedPipe::kStandardOutput;
+  const ProcessResult unread = runProcess(TAVU_EXECUTABLE, {"a.cnf"}, dir.path(), options);
+  EXPECT_EQ(unread.status, 1);
+  EXPECT_EQ(unread.err, "TAVU : Convert ...a.cnf\r\n" + kBar + "TAVU : Can't write! : standard output\r\n");
+  // Messages that nobody reads are let go, and the document is still written whole.
+  options.closedPipe = test::ClosedPipe::kStandardError;
+  const ProcessResult unheard = runProcess(TAVU_EXECUTABLE, {"a.cnf", "b.cnf"}, dir.path(), options);
+  EXPECT_EQ(unheard.status, 0);
+  EXPECT_EQ(unheard.out, "#0\ta.cel \r\n#1\ta.cel \r\n");
 }
 
 TEST(EndToEnd, ExamplesMergeIntoTheCommittedResult) {

@@ -40,6 +40,11 @@ std::string generatedDocument(std::mt19937& random, const Shape& shape) {
     static const char* const spaces[] = {" ", "\t", "  ", "\x81\x40", " \t"};
     return std::string(spaces[random() % 5]);
   };
+  // A 16-bit field as people write it, or past its range, or as tavu writes it: with a sign.
+  const auto field = [&] {
+    const std::string sign = random() % 4 == 0 ? "-" : "";
+    return sign + std::to_string(random() % (random() % 2 ? 32768 : 100000));
+  };
   std::string out;
   const unsigned lines = 1 + random() % shape.lines;
   for (unsigned i = 0; i < lines; ++i) {
@@ -48,9 +53,10 @@ std::string generatedDocument(std::mt19937& random, const Shape& shape) {
       case 1:
       case 2: {
         out += "#" + number(shape.cellNumbers);
-        if (random() % 3 == 0) out += "." + number(32768);
-        out += space() + "c" + number(99) + ".cel";
-        if (random() % 2 == 0) out += space() + "*" + number(32768);
+        if (random() % 3 == 0) out += "." + field();
+        static const char* const names[] = {"c", "c-", "\x83\x41", "\xb1", "it's(", "x~"};
+        out += space() + names[random() % 6] + number(99) + ".cel";
+        if (random() % 2 == 0) out += space() + "*" + field();
         if (random() % 2 == 0) out += space() + "; \x83\x5a\x83\x8b";
         break;
       }
@@ -69,10 +75,10 @@ std::string generatedDocument(std::mt19937& random, const Shape& shape) {
         out += "%k" + number(9) + ".kcf";
         break;
       case 5:
-        out += "(" + number(32768) + "," + number(32768) + ")";
+        out += "(" + field() + "," + field() + ")";
         break;
       case 6:
-        out += (random() % 2 ? "=" : "[") + number(32768);
+        out += (random() % 2 ? "=" : "[") + field();
         break;
       case 7:
         out += "; comment \x93\xfa\x96\x7b";

@@ -282,6 +282,15 @@ TEST(Run, NamesThatMergedFilesShareAreReported) {
       {{"/N", "a.cnf", "b.cnf"},
        {{"a.cnf", "#3 x.cel\n"}, {"b.cnf", "#3  x.cel\n"}},
        "TAVU : Convert ...a.cnf\r\nTAVU : Convert ...b.cnf\r\n" + warning("b.cnf", 0, "x.cel", "a.cnf")},
+      // Names keep their hyphens and Japanese characters, and only ASCII letters fold: the
+      // second byte of a double-byte character is never taken for a letter.
+      {{"a.cnf", "b.cnf"},
+       {{"a.cnf", "#0 \x83\x41.cel\n#1 FACE\x8a\xe7.CEL\n"},
+        {"b.cnf", "#0 \x83\x61.cel\n#1 face\x8a\xe7.cel\n"}},
+       convertLines({"a.cnf", "b.cnf"}) + warning("b.cnf", 1, "face\x8a\xe7.cel", "a.cnf")},
+      {{"a.cnf", "b.cnf"},
+       {{"a.cnf", "#0 Z.cel\n#1 douse-f1.cel\n"}, {"b.cnf", "#0 z.cel\n#1 douse-f0.cel\n"}},
+       convertLines({"a.cnf", "b.cnf"}) + warning("b.cnf", 0, "z.cel", "a.cnf")},
       // A file names itself twice, and names nothing with an empty name, without a warning.
       {{"a.cnf", "b.cnf"},
        {{"a.cnf", "#0 x.cel\n#1 x.cel\n#2\n%\n"}, {"b.cnf", "#0\n%\n"}},
@@ -297,6 +306,37 @@ TEST(Run, NamesThatMergedFilesShareAreReported) {
       runWith({"a", "b"}, {{"a", "#0 x.cel\n" + padding + padding}, {"b", "#0 x.cel\n" + padding}});
   EXPECT_EQ(tooLong.status, kRefused);
   EXPECT_EQ(tooLong.err, convertLines({"a", "b"}) + "TAVU : Cnf_file is too long! : b\r\n");
+}
+
+TEST(Run, HyphenatedNamesKeepTheirKcfIndexAcrossAMerge) {
+  const RunResult result = runWith({"m1.cnf", "m2.cnf", "m3.cnf"},
+                                   {{"m1.cnf", "%a.kcf\n#0 x.cel\n"},
+                                    {"m2.cnf", "%DOUSE-B.KCF\n#0 DOUSE-F0.CEL *1 :0\n#1 douse-f1.cel\n"},
+                                    {"m3.cnf", "#0 douse-f0.cel\n"}});
+  EXPECT_EQ(result.status, kWritten);
+  EXPECT_EQ(result.out,
+            "%a.kcf\r\n%DOUSE-B.KCF\r\n#0\tx.cel \r\n#1\tDOUSE-F0.CEL\t*2 :0\r\n#2\tdouse-f1.cel\t*1 \r\n"
+            "#3\tdouse-f0.cel\t*2 \r\n");
+  EXPECT_EQ(result.err,
+            convertLines({"m1.cnf", "m2.cnf", "m3.cnf"}) +
+                "TAVU : Warning  filename = m3.cnf  line = 0 : douse-f0.cel is also in m2.cnf\r\n");
+}
+
+TEST(Run, SignedSizesMergeAsSigned) {
+  const RunResult result =
+      runWith({"a.cnf", "b.cnf"}, {{"a.cnf", "(-3,480)\n#0 a.cel\n"}, {"b.cnf", "(-5,-600)\n#0 b.cel\n"}});
+  EXPECT_EQ(result.status, kWritten);
+  EXPECT_EQ(result.out, "(-3,480)\r\n#0\ta.cel \r\n#1\tb.cel \r\n");
+}
+
+TEST(Run, ReadingStopsAtTheLineLimit) {
+  std::string bytes;
+  for (int i = 0; i < kMaxLines - 1; ++i) bytes += "; c\n";
+  const RunResult result = runWith({"a.cnf"}, {{"a.cnf", bytes + "xyz\n; c\n"}});
+  EXPECT_EQ(result.status, kRefused);
+  EXPECT_EQ(
+      result.err,
+      "TAVU : Warning  filename = a.cnf  line = 2047 : xyz\r\nTAVU : Cnf_file is too long! : a.cnf\r\n");
 }
 
 TEST(Run, FileOfJustUnderTheLimitIsConverted) {

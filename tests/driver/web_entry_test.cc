@@ -60,14 +60,30 @@ struct Answer {
   std::string out;
   std::string err;
   std::vector<std::int32_t> received;  // for each file: 1 or 0, first, last
+  std::vector<std::string> gathered;   // folder, entry, stored name, flags and lines, in words
+  std::vector<std::string> missing;    // place, line and name, in words
 };
 
-Answer call(const std::vector<std::string>& options, const std::vector<std::string>& files) {
+using Folder = std::vector<std::pair<std::string, std::string>>;
+
+Answer call(const std::vector<std::string>& options, const std::vector<std::string>& files,
+            const std::vector<Folder>& folders = {}, const std::vector<std::uint32_t>& folderOfFile = {}) {
   std::string request;
   putCount(request, static_cast<std::uint32_t>(options.size()));
   for (const auto& option : options) putBytes(request, option);
   putCount(request, static_cast<std::uint32_t>(files.size()));
   for (const auto& bytes : files) putBytes(request, bytes);
+  if (!folders.empty()) {
+    putCount(request, static_cast<std::uint32_t>(folders.size()));
+    for (const Folder& folder : folders) {
+      putCount(request, static_cast<std::uint32_t>(folder.size()));
+      for (const auto& [name, bytes] : folder) {
+        putBytes(request, name);
+        putBytes(request, bytes);
+      }
+    }
+    for (const std::uint32_t folder : folderOfFile) putCount(request, folder);
+  }
   AnswerReader answer(tavu_run(reinterpret_cast<const std::uint8_t*>(request.data()),
                                static_cast<std::uint32_t>(request.size())));
   Answer result;
@@ -76,6 +92,21 @@ Answer call(const std::vector<std::string>& options, const std::vector<std::stri
   result.err = answer.bytes();
   for (std::uint32_t n = answer.count() * 3; n > 0; --n)
     result.received.push_back(static_cast<std::int32_t>(answer.count()));
+  // One field a statement: the order of reading is the order of the fields.
+  for (std::uint32_t n = answer.count(); n > 0; --n) {
+    std::string file = std::to_string(answer.count());
+    file += " " + answer.bytes();
+    file += " " + answer.bytes();
+    file += " " + std::to_string(answer.count());
+    file += " " + std::to_string(answer.count());
+    result.gathered.push_back(file);
+  }
+  for (std::uint32_t n = answer.count(); n > 0; --n) {
+    std::string name = std::to_string(answer.count());
+    name += " " + std::to_string(answer.count());
+    name += " " + answer.bytes();
+    result.missing.push_back(name);
+  }
   return result;
 }
 
@@ -118,6 +149,7 @@ TEST(WebEntry, GivesEachFileItsFirstAndLastNumber) {
   const Answer merged = call({}, {"#0 a\n#1 b\n", "#7 c\n#2 d\n#9 e\n"});
   EXPECT_EQ(merged.status, 0u);
   EXPECT_EQ(merged.received, (std::vector<std::int32_t>{1, 0, 1, 1, 2, 4}));
+  EXPECT_EQ(call({}, {"#0 a.cel\n"}).received, (std::vector<std::int32_t>{1, 0, 0}));
 }
 
 TEST(WebEntry, EachPlaceReadsItsOwnBytes) {
@@ -136,6 +168,26 @@ TEST(WebEntry, EachPlaceReadsItsOwnBytes) {
   const Answer blank = call({}, {" \r\n", "#0 a.cel\n"});
   EXPECT_EQ(blank.status, 1u);
   EXPECT_EQ(blank.err, "TAVU : Can't read! : " + kFirst + "\r\n");
+}
+
+TEST(WebEntry, GathersTheBundlesFromTheirFolders) {
+  const std::vector<Folder> folders = {
+      {{"face.cnf", "#0 head.cel\n"}, {"head.cel", "face's head"}, {"a.cel", "a"}},
+      {{"head.cel", "hat's head"}, {"a.cel", "a"}},
+  };
+  const Answer merged = call({"/D"}, {"#0 head.cel\n#1 A.CEL\n", "#0 head.cel\n#1 a.cel\n", "#0 none.cel\n"},
+                             folders, {0, 1, 0xffffffff});
+  EXPECT_EQ(merged.status, 0u);
+  EXPECT_EQ(merged.out, "#0\thead.cel \r\n#1\tA.CEL \r\n#2\thead~1.cel \r\n#3\ta.cel \r\n#4\tnone.cel \r\n");
+  EXPECT_EQ(merged.gathered, (std::vector<std::string>{"0 head.cel head.cel 1 1", "0 a.cel A.CEL 1 1",
+                                                       "1 head.cel head~1.cel 3 1", "1 a.cel a.cel 4 1"}));
+  EXPECT_EQ(merged.missing, (std::vector<std::string>{"2 0 none.cel"}));
+  EXPECT_NE(merged.err.find("TAVU : Gathered 4 files (3 copied, 1 renamed)\r\n"), std::string::npos);
+
+  // Without /D the folders are not looked at.
+  const Answer plain = call({}, {"#0 head.cel\n"}, folders, {0});
+  EXPECT_TRUE(plain.gathered.empty());
+  EXPECT_EQ(plain.err, "TAVU : Convert ..." + kFirst + "\r\n" + test::kBar);
 }
 
 TEST(WebEntry, LooksAtAFileAsItIsRead) {
@@ -160,6 +212,7 @@ TEST(WebEntry, LooksAtAFileAsItIsRead) {
        {0, 0, 0, 0}},
       {longFile, 3000, 0, 30000, {0, 0, 0, 0}},
       {"(640,480)\n[3\n=200K\n$0 1\n$1 2\n(1,1)\n", 6, 0, 35, {2, 1, 1, 2}},
+      {"(1,1)\n[1\n[2\n=1\n=2\n=3\n$0\n$1\n$2\n$3\n", 10, 0, 33, {1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
     AnswerReader answer(tavu_look(reinterpret_cast<const std::uint8_t*>(c.bytes.data()),

@@ -36,15 +36,51 @@ TEST(ScanNumber, ReadsAtMostFiveDigitsAndNoSign) {
   }
 }
 
-TEST(ScanName, StopsAtTheFirstByteThatIsNoNameCharacter) {
+TEST(ScanName, TakesEveryCharacterAFileNameMayHold) {
   const std::pair<std::string, std::string> cases[] = {
-      {"face.cel rest", "face.cel"}, {"a-b.cel", "a"}, {"A_z~9.x*3", "A_z~9.x"},
-      {"\x83\x41.cel", ""},          {" a", ""},       {std::string("ab\0c", 4), "ab"},
+      {"face.cel rest", "face.cel"},
+      {"a-b.cel", "a-b.cel"},
+      {"A_z~9.x*3", "A_z~9.x"},
+      {"it's(1)!.cel;c", "it's(1)!.cel"},
+      {"#$%&@^`{}-.x:0", "#$%&@^`{}-.x"},
+      {"\x83\x41.cel", "\x83\x41.cel"},
+      {"\xb1\xb2.cel\x81\x40*2", "\xb1\xb2.cel"},
+      {"\x9f\xfc\xe0\x40\xfc\x7e.c", "\x9f\xfc\xe0\x40\xfc\x7e.c"},
+      // A lead byte without its second byte, and a lead byte before no trail byte, end it.
+      {"ab\x83", "ab"},
+      {"ab\x83\x20x", "ab"},
+      {"ab\x83\x7f", "ab"},
+      {"ab\xfd\x41", "ab"},
+      {"a/b", "a"},
+      {"a\\b", "a"},
+      {"a\"b", "a"},
+      {"a,b", "a"},
+      {" a", ""},
+      {std::string("ab\0c", 4), "ab"},
   };
   for (const auto& [input, name] : cases) {
     std::string_view text = input;
     EXPECT_EQ(scanName(text), name) << input;
     EXPECT_EQ(std::string(text), input.substr(name.size())) << input;
+    EXPECT_EQ(isWholeName(input), name == input) << input;
+  }
+}
+
+TEST(FoldedName, FoldsAsciiLettersButNeverASecondByte) {
+  EXPECT_EQ(foldedName("FACE\x8a\xe7.CEL"), "face\x8a\xe7.cel");
+  EXPECT_EQ(foldedName("\x83\x41Z.cel"), "\x83\x41z.cel");
+  EXPECT_NE(foldedName("\x83\x41.cel"), foldedName("\x83\x61.cel"));
+  EXPECT_EQ(foldedName("\xb1Z"), "\xb1z");  // half-width katakana is one byte
+}
+
+TEST(ScanSignedNumber, ReadsAMinusOnlyDirectlyBeforeADigit) {
+  const ScanCase cases[] = {
+      {"-25536,480", -25536, ",480"}, {"-x", 0, "-x"}, {"-", 0, "-"}, {"12-3", 12, "-3"}, {"--5", 0, "--5"},
+  };
+  for (const auto& c : cases) {
+    std::string_view text = c.text;
+    EXPECT_EQ(scanSignedNumber(text), c.value) << c.text;
+    EXPECT_EQ(text, c.rest) << c.text;
   }
 }
 

@@ -11,7 +11,8 @@ inline const std::string kUsageText =
     "option /Sn n= first object number\r\n"
     "       /O  Only object number\r\n"
     "       /N  Not change\r\n"
-    "       /L  Long files: no line limit\r\n";
+    "       /L  Long files: no line limit\r\n"
+    "       /D  Gather the named files into this folder\r\n";
 
 // One progress bar: 79 marks and the line end.
 inline const std::string kBar = std::string(79, 'o') + "\r\n";

@@ -122,6 +122,17 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   startup.hStdInput = openForChild("NUL", false);
   startup.hStdOutput = openForChild(outPath, true);
   startup.hStdError = openForChild(errPath, true);
+  if (options.closedPipe != ClosedPipe::kNone) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE reading = nullptr;
+    HANDLE writing = nullptr;
+    if (!CreatePipe(&reading, &writing, &inherit, 0)) throw std::runtime_error("cannot make a pipe");
+    CloseHandle(reading);
+    HANDLE& replaced =
+        options.closedPipe == ClosedPipe::kStandardOutput ? startup.hStdOutput : startup.hStdError;
+    CloseHandle(replaced);
+    replaced = writing;
+  }
   PROCESS_INFORMATION child{};
   const std::string workDir = nativePath(dir.string());
   const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
@@ -181,12 +192,19 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
+  int closed[2] = {-1, -1};
+  if (options.closedPipe != ClosedPipe::kNone) {
+    if (::pipe(closed) != 0) throw std::runtime_error("cannot make a pipe");
+    ::close(closed[0]);
+  }
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (options.closedPipe == ClosedPipe::kStandardOutput) out = closed[1];
+    if (options.closedPipe == ClosedPipe::kStandardError) err = closed[1];
     if (in < 0 || out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
     ::dup2(in, 0);
     ::dup2(out, 1);
@@ -199,6 +217,7 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  if (closed[1] >= 0) ::close(closed[1]);
   int wstatus = 0;
   while (::waitpid(child, &wstatus, 0) < 0) {
   }

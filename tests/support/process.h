@@ -31,9 +31,14 @@ struct ProcessResult {
   std::string err;
 };
 
+// A stream given to the child as a pipe whose reading end is already closed, as when the
+// reader of "tavu ... | head -c1" has gone.
+enum class ClosedPipe { kNone, kStandardOutput, kStandardError };
+
 struct ProcessOptions {
-  std::string stdoutPath;             // where standard output goes instead of a capture file
-  std::size_t addressSpaceLimit = 0;  // bytes; 0 for none
+  std::string stdoutPath;                     // where standard output goes instead of a capture file
+  ClosedPipe closedPipe = ClosedPipe::kNone;  // not under node
+  std::size_t addressSpaceLimit = 0;          // bytes; 0 for none
   // Variables set for the child on top of the test's own; not on Windows.
   std::vector<std::pair<std::string, std::string>> environment;
 };

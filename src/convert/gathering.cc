@@ -1,0 +1,309 @@
+#include "convert/gathering.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "convert/event_code.h"
+#include "document/reader.h"
+#include "records/scan.h"
+
+namespace tavu {
+
+namespace {
+
+// The bytes of the character at the front of text; names hold whole characters only.
+std::size_t characterLength(std::string_view text) { return std::max<std::size_t>(nameCharLength(text), 1); }
+
+// The longest front of text, in whole characters, of at most room bytes.
+std::string_view wholeCharactersWithin(std::string_view text, std::size_t room) {
+  std::size_t used = 0;
+  while (used < text.size()) {
+    const std::size_t length = characterLength(text.substr(used));
+    if (used + length > room) break;
+    used += length;
+  }
+  return text.substr(0, used);
+}
+
+std::string withCrLf(std::string line) {
+  line += kEndOfLine;
+  return line;
+}
+
+// The strings of event code whose whole text may be a name, with where each begins.
+template <class Found>
+void forEachNameString(std::string_view text, Found&& found) {
+  constexpr std::size_t kMarkSize = 2;  // ";@"
+  std::size_t opened = 0;
+  bool inString = false;
+  for (std::size_t i = kMarkSize; i < text.size(); ++i) {
+    const char c = text[i];
+    // Byte by byte is safe: neither '"' nor ';' is ever the second byte of a character.
+    if (c == '"') {
+      if (inString) {
+        const std::string_view content = text.substr(opened, i - opened);
+        if (isWholeName(content)) found(opened, content);
+      }
+      inString = !inString;
+      opened = i + 1;
+    } else if (c == ';' && !inString) {
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string candidateName(std::string_view name, std::uint32_t n) {
+  if (n == 0) return std::string(name);
+  std::size_t dot = name.rfind('.');
+  if (dot == 0) dot = std::string_view::npos;
+  const std::string_view stem = name.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+  const std::string suffix = "~" + std::to_string(n);
+  const bool eightDotThree = stem.size() <= 8 && stem.find('.') == std::string_view::npos &&
+                             (extension.empty() || extension.size() <= 4);
+  std::string candidate(eightDotThree ? wholeCharactersWithin(stem, suffix.size() < 8 ? 8 - suffix.size() : 0)
+                                      : stem);
+  candidate += suffix;
+  candidate += extension;
+  return candidate;
+}
+
+bool isDeviceName(std::string_view name) {
+  const std::string base = foldedName(name.substr(0, name.find('.')));
+  if (base == "con" || base == "prn" || base == "aux" || base == "nul") return true;
+  return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) && base[3] >= '1' &&
+         base[3] <= '9';
+}
+
+void Gathering::add(CNF& document, const std::string& typedName) {
+  Document& added = documents_.emplace_back();
+  added.fileName = document.fileName;
+  added.folder = folders_.folderOf(typedName);
+  const ConvertMode mode = document.options.convertMode;
+  for (std::int32_t i = 0; i < document.lineCount(); ++i) {
+    LINE& line = document.line(i);
+    const auto mention = [&](Place place, bool fromEvent, std::size_t offset, std::string name) {
+      if (!name.empty()) added.mentions.push_back({&line, i, place, fromEvent, offset, std::move(name)});
+    };
+    if (line.kind == LineKind::kCell) {
+      if (mode == ConvertMode::kFull) {
+        mention(Place::kCellName, false, 0, line.record<DCELL>().name);
+      } else {
+        const std::size_t offset = celNameOffset(line, mode);
+        std::string_view text = std::string_view(line.text).substr(offset);
+        mention(Place::kText, false, offset, scanName(text));
+      }
+    } else if (line.kind == LineKind::kKcf) {
+      mention(Place::kKcfName, false, 0, line.record<DKCF>().name);
+    } else if (line.kind == LineKind::kComment && isEventLine(line.text)) {
+      forEachNameString(line.text, [&](std::size_t offset, std::string_view name) {
+        mention(Place::kText, true, offset, std::string(name));
+      });
+    }
+  }
+}
+
+namespace {
+
+// A folder's entries, sorted by their bytes, and which file each name finds there.
+struct Listing {
+  std::vector<FolderEntry> entries;
+  std::unordered_map<std::string, std::size_t> exactFile;
+  std::unordered_map<std::string, std::size_t> firstFileFolded;
+  std::unordered_map<std::string, std::vector<std::size_t>> byFolded;
+
+  explicit Listing(std::vector<FolderEntry> listed) : entries(std::move(listed)) {
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const FolderEntry& entry = entries[i];
+      if (entry.name.empty() || entry.name == "." || entry.name == "..") continue;
+      const std::string folded = foldedName(entry.name);
+      byFolded[folded].push_back(i);
+      if (!entry.isFile) continue;
+      exactFile.emplace(entry.name, i);
+      firstFileFolded.emplace(folded, i);
+    }
+  }
+
+  // The entry that a name finds: the file of that exact name, else the first whose name folds to it.
+  const FolderEntry* fileFor(const std::string& name) const {
+    if (const auto exact = exactFile.find(name); exact != exactFile.end()) return &entries[exact->second];
+    const auto folded = firstFileFolded.find(foldedName(name));
+    return folded == firstFileFolded.end() ? nullptr : &entries[folded->second];
+  }
+};
+
+struct Source {
+  std::string path;
+  std::string writtenName;  // as its first line writes it
+  std::string bytes;
+  GatheredFile file;
+};
+
+}  // namespace
+
+GatherOutcome Gathering::finish() {
+  GatherOutcome outcome;
+  std::map<std::string, Listing> listings;
+  const auto listingOf = [&](const std::string& folder) -> const Listing& {
+    auto it = listings.find(folder);
+    if (it == listings.end()) it = listings.emplace(folder, Listing(folders_.list(folder))).first;
+    return it->second;
+  };
+
+  // Which file each name finds, and the files in the order they are first named.
+  std::vector<Source> sources;
+  std::unordered_map<std::string, std::size_t> sourceOf;
+  std::vector<std::vector<std::int64_t>> found(documents_.size());
+  for (std::size_t d = 0; d < documents_.size(); ++d) {
+    const Document& document = documents_[d];
+    const Listing& listing = listingOf(document.folder);
+    for (const Mention& mention : document.mentions) {
+      const FolderEntry* entry = listing.fileFor(mention.name);
+      if (entry == nullptr) {
+        found[d].push_back(-1);
+        continue;
+      }
+      const std::string path = document.folder + entry->name;
+      const auto [it, isNew] = sourceOf.try_emplace(folders_.identity(path), sources.size());
+      if (isNew) {
+        Source& source = sources.emplace_back();
+        source.path = path;
+        source.writtenName = mention.name;
+        source.file.folder = document.folder;
+        source.file.entry = entry->name;
+      }
+      found[d].push_back(static_cast<std::int64_t>(it->second));
+    }
+  }
+
+  // Everything is read, and so compared, before anything is stored.
+  for (Source& source : sources) {
+    std::optional<std::string> bytes = folders_.read(source.path);
+    if (!bytes) {
+      outcome.failure = withCrLf("TAVU : Can't read! : " + source.path);
+      return outcome;
+    }
+    source.bytes = std::move(*bytes);
+  }
+
+  const Listing& here = listingOf("");
+  std::unordered_map<std::string, std::optional<std::string>> bytesHere;
+  const auto sameBytesHere = [&](const FolderEntry& entry, const std::string& bytes) {
+    if (!entry.isFile) return false;
+    auto it = bytesHere.find(entry.name);
+    if (it == bytesHere.end()) it = bytesHere.emplace(entry.name, folders_.read(entry.name)).first;
+    return it->second.has_value() && *it->second == bytes;
+  };
+  std::unordered_map<std::string, std::size_t> holderOf;  // folded stored name -> source
+  for (std::size_t s = 0; s < sources.size(); ++s) {
+    Source& source = sources[s];
+    for (std::uint32_t n = 0;; ++n) {
+      std::string candidate = candidateName(source.writtenName, n);
+      if (isDeviceName(candidate)) continue;
+      std::string folded = foldedName(candidate);
+      if (const auto held = holderOf.find(folded); held != holderOf.end()) {
+        if (sources[held->second].bytes != source.bytes) continue;
+        source.file.sameAsEarlier = true;
+      } else if (const auto entries = here.byFolded.find(folded); entries != here.byFolded.end()) {
+        // The name is the file's when an entry of it holds the same bytes, and no other entry of
+        // it, the same where case is ignored, holds others: unless that one is gathered too and
+        // so goes to a name of its own.
+        bool same = false;
+        bool ambiguous = false;
+        for (const std::size_t i : entries->second) {
+          const FolderEntry& entry = here.entries[i];
+          if (sameBytesHere(entry, source.bytes)) {
+            same = true;
+          } else if (!entry.isFile || sourceOf.count(folders_.identity(entry.name)) == 0) {
+            ambiguous = true;
+          }
+        }
+        if (!same || ambiguous) continue;
+        holderOf.emplace(std::move(folded), s);
+      } else {
+        source.file.copied = true;
+        holderOf.emplace(std::move(folded), s);
+      }
+      source.file.storedName = std::move(candidate);
+      source.file.renamed = n > 0;
+      break;
+    }
+  }
+
+  std::vector<std::string> made;
+  for (const Source& source : sources) {
+    if (!source.file.copied) continue;
+    if (!folders_.store(source.file.storedName, source.bytes)) {
+      for (const std::string& name : made) folders_.remove(name);
+      outcome.failure = withCrLf("TAVU : Can't write! : " + source.file.storedName);
+      return outcome;
+    }
+    made.push_back(source.file.storedName);
+  }
+
+  // The lines, the messages in line order, file by file, and how many lines name each file.
+  std::vector<const LINE*> lastCounted(sources.size(), nullptr);
+  for (std::size_t d = 0; d < documents_.size(); ++d) {
+    Document& document = documents_[d];
+    std::unordered_set<std::string> missingNames;
+    std::unordered_set<std::int64_t> renamedHere;
+    for (std::size_t m = 0; m < document.mentions.size(); ++m) {
+      const Mention& mention = document.mentions[m];
+      const std::int64_t s = found[d][m];
+      if (s < 0) {
+        if (mention.fromEvent || !missingNames.insert(foldedName(mention.name)).second) continue;
+        appendLineWarningStart(outcome.messages, document.fileName, mention.lineIndex);
+        outcome.messages += mention.name + " not found" + std::string(kEndOfLine);
+        outcome.missing.push_back({d, mention.lineIndex, mention.name});
+        continue;
+      }
+      GatheredFile& file = sources[static_cast<std::size_t>(s)].file;
+      if (lastCounted[static_cast<std::size_t>(s)] != mention.line) ++file.lines;
+      lastCounted[static_cast<std::size_t>(s)] = mention.line;
+      if (!file.renamed || !renamedHere.insert(s).second) continue;
+      outcome.messages += "TAVU : Renamed  filename = " + document.fileName +
+                          "  line = " + std::to_string(mention.lineIndex) + " : " + mention.name + " -> " +
+                          file.storedName + std::string(kEndOfLine);
+    }
+    // From the back, so that a rewrite never moves a name still to come in the same line.
+    for (std::size_t m = document.mentions.size(); m-- > 0;) {
+      const std::int64_t s = found[d][m];
+      if (s < 0 || !sources[static_cast<std::size_t>(s)].file.renamed) continue;
+      const Mention& mention = document.mentions[m];
+      const std::string& stored = sources[static_cast<std::size_t>(s)].file.storedName;
+      switch (mention.place) {
+        case Place::kCellName:
+          mention.line->record<DCELL>().name = stored;
+          break;
+        case Place::kKcfName:
+          mention.line->record<DKCF>().name = stored;
+          break;
+        case Place::kText:
+          mention.line->text.replace(mention.offset, mention.name.size(), stored);
+          break;
+      }
+    }
+  }
+
+  std::size_t copied = 0;
+  std::size_t renamed = 0;
+  for (Source& source : sources) {
+    copied += source.file.copied ? 1 : 0;
+    renamed += source.file.renamed ? 1 : 0;
+    outcome.files.push_back(std::move(source.file));
+  }
+  outcome.messages += "TAVU : Gathered " + std::to_string(outcome.files.size()) + " files (" +
+                      std::to_string(copied) + " copied, " + std::to_string(renamed) + " renamed)" +
+                      std::string(kEndOfLine);
+  outcome.stored = true;
+  return outcome;
+}
+
+}  // namespace tavu
