@@ -660,8 +660,14 @@
     box.append(element("p", "", w.gatheredCount(copied.length)));
     list(w.renamedHeading, reply.stored.filter((one) => one.renamed && !one.same).map((one) =>
       w.renamedItem(whereOf(one), TAVU_SJIS.decode(one.name), TAVU_SJIS.decode(one.as), one.lines)));
-    list(w.sameHeading, reply.stored.filter((one) => one.same).map((one) =>
-      w.sameItem(whereOf(one), TAVU_SJIS.decode(one.name), TAVU_SJIS.decode(one.as))));
+    // Named by the copy stored before it with those bytes, where the bundle has it.
+    const bytesOf = (one) => folders[one.folder].entries.find((entry) => TAVU_SJIS.same(entry.name, one.name)).bytes;
+    list(w.sameHeading, reply.stored.filter((one) => one.same).map((one) => {
+      const mine = bytesOf(one);
+      const earlier = copied.find((other) => TAVU_SJIS.same(bytesOf(other), mine));
+      return w.sameItem(whereOf(one), TAVU_SJIS.decode(one.name),
+        earlier ? whereOf(earlier) : "", TAVU_SJIS.decode(earlier ? earlier.as : one.as));
+    }));
     const lines = new Map();
     for (const one of reply.missing) {
       if (!lines.has(one.file)) {

@@ -53,7 +53,8 @@ var TAVU_WORDS = (function () {
     renamedItem: (where, name, as, lines) => where + "'s " + name + " is a different file from one stored before it under " +
       "that name, so it is stored as " + as + ", and its " + (lines === 1 ? "line says" : lines + " lines say") + " so.",
     sameHeading: "Stored once",
-    sameItem: (where, name, as) => where + "'s " + name + " has the same bytes as " + as + ", stored before it, so it is stored once.",
+    sameItem: (where, name, earlier, as) => where + "'s " + name + " has the same bytes as " + (earlier ? earlier + "'s " : "") +
+      as + ", so it is stored once, as " + as + ".",
     missingHeading: "Missing",
     missingItem: (file, line, name) => file + (line === undefined ? "" : ", line " + line) + ": " + name +
       " is not in its folder, so the bundle lacks it.",
@@ -205,7 +206,8 @@ var TAVU_WORDS = (function () {
     renamedItem: (where, name, as, lines) => where + " の " + name + " は、先に入れた同じ名前のファイルとは別のファイルなので、" +
       as + " という名前で入れ、それを指す " + lines + " 行もその名前に書き換えました。",
     sameHeading: "1 つだけ入れたファイル",
-    sameItem: (where, name, as) => where + " の " + name + " は、先に入れた " + as + " と同じ内容なので、1 つだけ入れました。",
+    sameItem: (where, name, earlier, as) => where + " の " + name + " は、先に入れた " + (earlier ? earlier + " の " : "") + as +
+      " と同じ内容なので、" + as + " として 1 つだけ入れました。",
     missingHeading: "欠けているファイル",
     missingItem: (file, line, name) => file + (line === undefined ? "" : " の " + line + " 行目") + "：" + name +
       " がフォルダにないので、セットに入っていません。",

@@ -15,7 +15,8 @@ var TAVU_ZIP = (function () {
       else chunks.push(chunk);
     });
     for (const entry of entries) {
-      const file = new fflate.ZipDeflate(entry.name, { level: 6, mtime: kStamp });
+      const file = new fflate.ZipDeflate(entry.name, { level: 6 });
+      file.mtime = kStamp;  // a property of the entry, not an option of its compression
       zip.add(file);
       file.push(entry.bytes, true);
     }
