@@ -25,6 +25,7 @@
     files: [],
     choosing: [],     // bundles with several .cnf files: { id, bundle, chosen: Set of indexes }
     bundleName: null, // the zip's name as typed; null for the one taken from the first file
+    numbers: null,    // file id -> the object numbers it will receive, as the core works them out
     first: "0",       // the first object number as typed
     mode: "full",
     long: false,
@@ -36,7 +37,7 @@
   };
   let nextId = 1;
   let runner = null;   // the worker for runs; ended when a run is stopped
-  let looker = null;   // the worker that counts the lines of added files
+  let looker = null;   // the worker that looks at files as they come, and works out their numbers
   let downloadUrl = null;  // merged.cnf alone
   let focusAfter = null;  // { id, action }: the control to focus once the list is drawn again
   let adding = null;      // the files added last, until each has been looked at
@@ -135,7 +136,19 @@
     }
     state.result = null;
     state.said = said;
+    askNumbers();
     render();
+  }
+
+  // The object numbers each file will receive, worked out by the core as the inputs change: a
+  // merge of the files as they stand, with no line limit (a limit refuses, it moves no number).
+  function askNumbers() {
+    state.numbers = null;
+    if (state.files.length === 0 || firstNumber().error) return;
+    state.numbersRun = nextId++;
+    looker.postMessage({ kind: "numbers", run: state.numbersRun, options: ["/L", ...options().filter((o) => o !== "/L")],
+      files: state.files.map((file) => file.bytes) });
+    state.numbersFor = state.files.slice();
   }
 
   // A file for the list; with folder and from when it is a .cnf of a bundle.
@@ -219,6 +232,13 @@
   // Once the files added last are all looked at, what they warn of is said too.
   function looked(event) {
     const answer = event.data;
+    if (answer.kind === "numbers") {
+      // Only the answer for the inputs as they are now.
+      if (answer.run !== state.numbersRun || answer.failed || answer.status !== 0) return;
+      state.numbers = new Map(state.numbersFor.map((one, index) => [one.id, answer.received[index]]));
+      render();
+      return;
+    }
     const file = state.files.find((held) => held.id === answer.file);
     if (!file) return;
     if (answer.kind === "gather") {
@@ -405,6 +425,8 @@
       if (file.folder && !file.gather) facts.push(w.lookingUp);
       else if (file.gather && !file.gather.failed) facts.push(w.names(file.gather.names, file.gather.missing.length));
       if (index === 0) facts.push(w.receives);
+      const numbers = state.numbers && state.numbers.get(file.id);
+      if (numbers) facts.push(numbers.any ? w.willReceive(numbers.first, numbers.last) : w.willReceiveNone);
       about.append(element("span", "hint", facts.join(" · ")));
       if (file.gather && !file.gather.failed && file.gather.missing.length > 0) {
         // Named on request: a bundle may miss many.

@@ -78,6 +78,8 @@ var TAVU_WORDS = (function () {
     receives: "the others are merged into it",
     counting: "counting lines…",
     from: (where) => "from " + where,
+    willReceive: (first, last) => "object numbers " + first + " to " + last,
+    willReceiveNone: "no object numbers",
     lookingUp: "looking up the files it names…",
     names: (n, missing) => group(n, "en") + (n === 1 ? " file named" : " files named") +
       (missing === 0 ? ", none missing" : ", " + group(missing, "en") + " missing"),
@@ -231,6 +233,8 @@ var TAVU_WORDS = (function () {
     receives: "結合先",
     counting: "行を数えています…",
     from: (where) => where + " から",
+    willReceive: (first, last) => "オブジェクト番号 " + first + " 〜 " + last,
+    willReceiveNone: "オブジェクト番号なし",
     lookingUp: "指しているファイルを探しています…",
     names: (n, missing) => group(n, "ja") + " 個のファイルを指し、" +
       (missing === 0 ? "欠けているものはありません" : group(missing, "ja") + " 個が欠けています"),

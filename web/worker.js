@@ -10,7 +10,7 @@
 // or { kind: "look", file, bytes: Uint8Array }, answered with
 //   { kind: "look", file, lines, unrecognised, read, sizes, colours, memories, tables }
 // (the last four the counts of its "(", "[", "=" and "$" lines).
-// or { kind: "gather", file, ... } as a run, answered as a run is.
+// or { kind: "gather", file, ... } and { kind: "numbers", ... }: runs as well, answered as a run is.
 // Either answer is { kind, run or file, failed: text } when the module could not give it.
 // The list's files go by their place in it: only the names of a bundle's files reach the core.
 "use strict";
