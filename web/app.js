@@ -153,18 +153,22 @@
 
   // A file for the list; with folder and from when it is a .cnf of a bundle.
   function newEntry(name, bytes, folder = null, from = null) {
-    const entry = { id: nextId++, name, label: labelFor(name), bytes, look: null, folder, from, gather: null };
-    looker.postMessage({ kind: "look", file: entry.id, bytes });
-    if (folder) {
-      looker.postMessage({ kind: "gather", run: entry.id, file: entry.id, options: ["/D", "/L", "/S0"], files: [bytes],
-        folders: [folder.entries], places: [0] });
-    }
-    return entry;
+    return { id: nextId++, name, label: name, bytes, look: null, folder, from, gather: null };
   }
 
+  // Into the list, and then to the worker to be looked at: an answer finds its file listed.
   function addEntries(added) {
     if (added.length === 0) return;
-    state.files.push(...added);
+    for (const entry of added) {
+      entry.label = labelFor(entry.name);
+      state.files.push(entry);
+    }
+    for (const entry of added) {
+      looker.postMessage({ kind: "look", file: entry.id, bytes: entry.bytes });
+      if (!entry.folder) continue;
+      looker.postMessage({ kind: "gather", run: entry.id, file: entry.id, options: ["/D", "/L", "/S0"], files: [entry.bytes],
+        folders: [entry.folder.entries], places: [0] });
+    }
     adding = (adding || []).concat(added);
     changed(words().added(added.map((file) => file.label)));
   }
@@ -397,26 +401,66 @@
     return null;
   }
 
+  // One row per file, made once and then brought up to date, so that a row being clicked or
+  // read is never swapped for a copy under the pointer when an answer comes in.
+  const rows = new Map();  // file id -> the row's elements
+
+  function newRow(file) {
+    const row = { item: element("li"), head: element("div", "file-head"), about: element("span", "about") };
+    row.item.draggable = true;
+    row.item.dataset.id = file.id;
+    // Focus rests on the row after a move that leaves none of its buttons to press safely.
+    row.item.tabIndex = -1;
+    row.name = element("span", "name");
+    row.hint = element("span", "hint");
+    // Named on request: a bundle may miss many.
+    row.missing = element("details", "missing");
+    row.missing.append(element("summary"), element("p", "names"));
+    row.about.append(row.name, row.hint, row.missing);
+    const controls = element("span", "controls");
+    row.up = button("", "", "up", file.id, false, () => moveTo(file.id, place(file.id) - 1, "up"));
+    row.down = button("", "", "down", file.id, false, () => moveTo(file.id, place(file.id) + 1, "down"));
+    row.top = button("", "", "top", file.id, false, () => moveTo(file.id, 0, "top"));
+    row.remove = button("", "", "remove", file.id, false, () => remove(file.id));
+    controls.append(row.up, row.down, row.top, row.remove);
+    row.head.append(row.about, controls);
+    row.warnings = element("ul", "warnings");
+    row.warnings.id = "warnings-" + file.id;
+    row.item.append(row.head, row.warnings);
+    row.said = null;
+    return row;
+  }
+
+  function setButton(b, text, label, disabled) {
+    const words = b.lastChild && b.lastChild.nodeType === Node.TEXT_NODE ? b.lastChild : b.appendChild(document.createTextNode(""));
+    if (words.data !== text) words.data = text;
+    if (b.getAttribute("aria-label") !== label) b.setAttribute("aria-label", label);
+    if (b.disabled !== disabled) b.disabled = disabled;
+  }
+
   function renderFiles() {
     const w = words();
     const list = $("files");
-    // The list is drawn anew; a button in it that has the focus keeps it.
     const held = document.activeElement;
     if (!focusAfter && held && list.contains(held) && held.dataset.id) {
       focusAfter = { id: Number(held.dataset.id), action: held.dataset.action || "row" };
     }
-    list.replaceChildren();
+    const last = state.files.length - 1;
+    const shown = new Set(state.files.map((file) => file.id));
+    for (const [id, row] of rows) {
+      if (!shown.has(id)) {
+        row.item.remove();
+        rows.delete(id);
+      }
+    }
     state.files.forEach((file, index) => {
-      const item = element("li");
-      item.draggable = true;
-      item.dataset.id = file.id;
-      // Focus rests on the row after a move that leaves none of its buttons to press safely.
-      item.tabIndex = -1;
-      item.setAttribute("aria-label", file.label);
-      if (!file.look) item.dataset.counting = "";
-      const head = element("div", "file-head");
-      const about = element("span", "about");
-      about.append(element("span", "name", file.label));
+      if (!rows.has(file.id)) rows.set(file.id, newRow(file));
+      const row = rows.get(file.id);
+      // In place already, a row stays put: moving it would take the focus from it.
+      if (list.children[index] !== row.item) list.insertBefore(row.item, list.children[index] || null);
+      row.item.setAttribute("aria-label", file.label);
+      row.item.toggleAttribute("data-counting", !file.look);
+      row.name.textContent = file.label;
       const facts = [];
       if (file.from) facts.push(w.from(file.from));
       facts.push(w.size(file.bytes.length));
@@ -427,46 +471,41 @@
       if (index === 0) facts.push(w.receives);
       const numbers = state.numbers && state.numbers.get(file.id);
       if (numbers) facts.push(numbers.any ? w.willReceive(numbers.first, numbers.last) : w.willReceiveNone);
-      about.append(element("span", "hint", facts.join(" · ")));
-      if (file.gather && !file.gather.failed && file.gather.missing.length > 0) {
-        // Named on request: a bundle may miss many.
-        const missing = element("details", "missing");
-        missing.append(element("summary", "", w.missingShow(file.gather.missing.length)),
-          element("p", "names", file.gather.missing.join(", ")));
-        about.append(missing);
-      }
-      const last = state.files.length - 1;
-      const controls = element("span", "controls");
-      const removing = button(w.remove, w.removeOne(file.label), "remove", file.id, false, () => remove(file.id));
-      controls.append(
-        button(w.up, w.moveUp(file.label), "up", file.id, index === 0, () => moveTo(file.id, index - 1, "up")),
-        button(w.down, w.moveDown(file.label), "down", file.id, index === last, () => moveTo(file.id, index + 1, "down")),
-        button(w.top, w.moveTop(file.label), "top", file.id, index === 0, () => moveTo(file.id, 0, "top")),
-        removing);
-      head.append(about, controls);
-      item.append(head);
+      row.hint.textContent = facts.join(" · ");
+      const missing = file.gather && !file.gather.failed ? file.gather.missing : [];
+      row.missing.hidden = missing.length === 0;
+      row.missing.firstChild.textContent = missing.length > 0 ? w.missingShow(missing.length) : "";
+      row.missing.lastChild.textContent = missing.join(", ");
+      setButton(row.up, w.up, w.moveUp(file.label), index === 0);
+      setButton(row.down, w.down, w.moveDown(file.label), index === last);
+      setButton(row.top, w.top, w.moveTop(file.label), index === 0);
+      setButton(row.remove, w.remove, w.removeOne(file.label), false);
       const warnings = fileWarnings(file);
-      if (warnings.length > 0) {
-        // Heard with the row and with its Remove button, where they help decide.
-        const box = element("ul", "warnings");
-        box.id = "warnings-" + file.id;
-        for (const text of warnings) box.append(element("li", "", text));
-        if (copyOf(file)) {
+      const copy = copyOf(file);
+      const said = state.language + warnings.join("\n") + (copy ? "+" : "");
+      if (said !== row.said) {
+        row.said = said;
+        row.warnings.replaceChildren();
+        for (const text of warnings) row.warnings.append(element("li", "", text));
+        if (copy) {
           const li = element("li");
           li.append(button(w.removeCopy, w.removeCopyOf(file.label), "remove-copy", file.id, false, () => remove(file.id)));
-          box.append(li);
+          row.warnings.append(li);
         }
-        item.append(box);
-        item.setAttribute("aria-describedby", box.id);
-        removing.setAttribute("aria-describedby", box.id);
       }
-      list.append(item);
+      // Heard with the row and with its Remove button, where they help decide.
+      row.warnings.hidden = warnings.length === 0;
+      for (const e of [row.item, row.remove]) {
+        if (warnings.length > 0) e.setAttribute("aria-describedby", row.warnings.id);
+        else e.removeAttribute("aria-describedby");
+      }
     });
     const total = $("files-total");
     total.hidden = state.files.length < 2;
     total.textContent = w.total(state.files.length, mergedLines());
     $("remove-all").hidden = state.files.length === 0;
   }
+
 
   // The bundles waiting for the user to say which of their .cnf files to merge. Drawn anew only
   // when one comes or goes, so that a box being ticked keeps its focus.
