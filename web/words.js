@@ -9,9 +9,9 @@ var TAVU_WORDS = (function () {
   const en = {
     title: "TAVU — merge .cnf files",
     language: "Language",
-    intro: "Renumbers and merges <code>.cnf</code> files. Every cell gets a consecutive object number, every " +
-      "<code>$</code> table and every object reference in event code moves with its cells, and whatever TAVU " +
-      "does not understand comes back byte for byte.",
+    intro: "Renumbers and merges <code>.cnf</code> files. Every cell gets a consecutive object number; the " +
+      "positions in the <code>$</code> lines and every object reference in event code move with their cells; and " +
+      "whatever TAVU does not understand comes back byte for byte.",
     private: "Your files stay on this computer: the page works without a network, and nothing you add is sent anywhere.",
     filesHeading: "1. Files, in merge order",
     dropHere: "Drop <code>.cnf</code> files, <code>.lzh</code> or <code>.zip</code> archives, or folders here, or",
@@ -165,7 +165,7 @@ var TAVU_WORDS = (function () {
     title: "TAVU — .cnf ファイルの結合",
     language: "表示言語",
     intro: "<code>.cnf</code> ファイルの番号を振り直して結合します。セルには連番のオブジェクト番号が付き、" +
-      "<code>$</code> の表やイベントコードの中のオブジェクト参照もセルと一緒に移ります。TAVU が解釈できない部分は" +
+      "<code>$</code> の行の位置やイベントコードの中のオブジェクト参照もセルと一緒に移ります。TAVU が解釈できない部分は" +
       "1 バイトも変えずに残します。",
     private: "ファイルはこのパソコンから出ません。このページはネットワークなしで動き、追加したものはどこにも送られません。",
     filesHeading: "1. ファイル（結合する順）",
@@ -186,7 +186,7 @@ var TAVU_WORDS = (function () {
     modeLegend: "番号の振り方",
     modeFull: "すべて整える",
     modeFullHint: "すべてのセルの番号を振り直し、<code>#</code> の行を整えて書き直します。",
-    modeOnly: "オブジェクト番号のみ",
+    modeOnly: "番号だけを変える",
     modeOnlyHint: "すべてのセルの番号を振り直しますが、<code>#</code> の行は番号だけを変え、残りはそのままにします。",
     modeNone: "番号を変えない",
     modeNoneHint: "番号は変えず、<code>#</code> の行もそのまま残します。ファイルの結合は行います。",
