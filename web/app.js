@@ -84,8 +84,8 @@ TAVU.app = (function () {
       addEntries([newEntry(cnf.label, cnf.bytes, folders[cnf.folder], folders[cnf.folder].label)]);
       return;
     }
+    // Heard once, from the box that takes the focus and asks.
     state.choosing.push({ id: nextId++, bundle, folders, chosen: new Set() });
-    state.said = w.chooseCnf(bundle.source, bundle.cnfs.length);
     focusOn({ id: null, action: "choosing-" + state.choosing[state.choosing.length - 1].id });
     render();
   }

@@ -91,8 +91,13 @@ TAVU.outcome = (function () {
     };
     const copied = reply.stored.filter((one) => one.copied);
     box.append(element("p", "", w.gatheredCount(copied.length)));
-    list(w.renamedHeading, reply.stored.filter((one) => one.renamed && !one.same).map((one) =>
-      w.renamedItem(whereOf(one), TAVU_SJIS.decode(one.name), TAVU_SJIS.decode(one.as), one.lines)));
+    // Named, where it can be, by the file stored before it under the name its lines wrote.
+    const folded = (bytes) => TAVU_SJIS.decode(bytes).replace(/[A-Z]/g, (c) => c.toLowerCase());
+    list(w.renamedHeading, reply.stored.filter((one) => one.renamed && !one.same).map((one) => {
+      const before = reply.stored.slice(0, reply.stored.indexOf(one));
+      const taken = before.find((other) => other.copied && folded(other.as) === folded(one.name));
+      return w.renamedItem(whereOf(one), TAVU_SJIS.decode(one.name), taken ? whereOf(taken) : "", TAVU_SJIS.decode(one.as), one.lines);
+    }));
     // Named by the copy stored before it with those bytes, where the bundle has it.
     const bytesOf = (one) => folders[one.folder].entries.find((entry) => TAVU_SJIS.same(entry.name, one.name)).bytes;
     list(w.sameHeading, reply.stored.filter((one) => one.same).map((one) => {

@@ -50,8 +50,9 @@ var TAVU_WORDS = (function () {
     bundleNameTaken: "A file the bundle stores already has that name with .cnf: choose another.",
     gatheredCount: (n) => group(n, "en") + (n === 1 ? " file is" : " files are") + " stored beside the merged .cnf file.",
     renamedHeading: "Renamed",
-    renamedItem: (where, name, as, lines) => where + "'s " + name + " is a different file from one stored before it under " +
-      "that name, so it is stored as " + as + ", and its " + (lines === 1 ? "line says" : lines + " lines say") + " so.",
+    renamedItem: (where, name, earlier, as, lines) => where + "'s " + name + " is a different file from " +
+      (earlier ? earlier + "'s" : "one stored before it under that name") + ", so it is stored as " + as + ", and its " +
+      (lines === 1 ? "line says" : lines + " lines say") + " so.",
     sameHeading: "Stored once",
     sameItem: (where, name, earlier, as) => where + "'s " + name + " has the same bytes as " + (earlier ? earlier + "'s " : "") +
       as + ", so it is stored once, as " + as + ".",
@@ -87,7 +88,6 @@ var TAVU_WORDS = (function () {
     chooseLegend: (source, n) => source + " holds " + n + " .cnf files. Which of them should be merged?",
     addChosen: "Add the ticked files",
     cancelChoice: "Add none",
-    chooseCnf: (source, n) => source + " holds " + n + " .cnf files: tick the ones to merge.",
     noneChosen: (source) => "No file of " + source + " was added.",
     noCnf: (source) => source + " holds no .cnf file, so nothing was added.",
     archiveFailed: (name, reason) => name + " could not be read, so nothing of it was added. The archive reader says: " + reason,
@@ -205,7 +205,8 @@ var TAVU_WORDS = (function () {
     bundleNameTaken: "セットに入るファイルに、この名前に .cnf を付けたものがあります。別の名前にしてください。",
     gatheredCount: (n) => "結合した .cnf ファイルと一緒に " + group(n, "ja") + " 個のファイルを入れます。",
     renamedHeading: "名前を変えたファイル",
-    renamedItem: (where, name, as, lines) => where + " の " + name + " は、先に入れた同じ名前のファイルとは別のファイルなので、" +
+    renamedItem: (where, name, earlier, as, lines) => where + " の " + name + " は、" +
+      (earlier ? earlier + " の同じ名前のファイル" : "先に入れた同じ名前のファイル") + "とは別のファイルなので、" +
       as + " という名前で入れ、それを指す " + lines + " 行もその名前に書き換えました。",
     sameHeading: "1 つだけ入れたファイル",
     sameItem: (where, name, earlier, as) => where + " の " + name + " は、先に入れた " + (earlier ? earlier + " の " : "") + as +
@@ -242,7 +243,6 @@ var TAVU_WORDS = (function () {
     chooseLegend: (source, n) => source + " には .cnf ファイルが " + n + " 個あります。どれを結合しますか？",
     addChosen: "チェックしたファイルを追加",
     cancelChoice: "追加しない",
-    chooseCnf: (source, n) => source + " には .cnf ファイルが " + n + " 個あります。結合するものにチェックを入れてください。",
     noneChosen: (source) => source + " のファイルは追加しませんでした。",
     noCnf: (source) => source + " には .cnf ファイルがないので、何も追加しませんでした。",
     archiveFailed: (name, reason) => name + " を読み込めなかったので、何も追加していません。書庫の読み込みでのエラー：" + reason,

@@ -241,8 +241,8 @@ try {
     const again = (await it.merge(), await it.zipBytes());
     check(sameBytes(zip, again), "the same inputs give the same zip, byte for byte");
     check((await it.text("#outcome-head")) === "Merged 2 files, with warnings." &&
-      (await it.text("#gathered")).includes("hat.lzh's skirt2.cel is a different file from one stored before it under that name, " +
-        "so it is stored as skirt2~1.cel, and its 2 lines say so.") &&
+      (await it.text("#gathered")).includes("hat.lzh's skirt2.cel is a different file from face.lzh's, so it is stored as skirt2~1.cel, " +
+        "and its 2 lines say so.") &&
       (await it.text("#gathered")).includes("hat.lzh's EYE.CEL has the same bytes as face.lzh's eye.cel, so it is stored once") &&
       (await it.text("#gathered")).includes("hat.cnf, line 6: ghost.cel is not in its folder"),
     "the outcome says, in plain words and at the editor's line, what was renamed and why, what is stored once, and what is missing");
@@ -276,7 +276,7 @@ try {
     // Japanese.
     await page.click("[data-language=ja]");
     check((await it.text("#outcome-head")) === "2 個のファイルを結合しました（注意があります）。" &&
-      (await it.text("#gathered")).includes("hat.lzh の skirt2.cel は、先に入れた同じ名前のファイルとは別のファイルなので、skirt2~1.cel という名前で入れ") &&
+      (await it.text("#gathered")).includes("hat.lzh の skirt2.cel は、face.lzh の同じ名前のファイルとは別のファイルなので、skirt2~1.cel という名前で入れ") &&
       (await it.text("#messages-heading")) === "コマンドライン版の出力（英語）",
     "in Japanese the outcome says the same in Japanese, and the command line's messages stay in English");
     await it.shot("outcome-renames-ja.png");
