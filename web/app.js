@@ -184,6 +184,7 @@ TAVU.app = (function () {
   function removeAll() {
     const stopping = Boolean(state.running);
     state.files = [];
+    state.bundleName = null;  // the next bundle is named after its own first file
     focusOn({ id: null, action: "choose" });
     changed(stopping ? words().removedAllStopped : words().removedAll);
   }

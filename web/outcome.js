@@ -12,6 +12,7 @@ TAVU.outcome = (function () {
   const shiftJis = new TextDecoder("shift_jis");
   let downloadUrl = null;  // merged.cnf alone
   let zipUrl = null;
+  let made = null;  // { result, name, zip }: the zip made last, kept while its result is shown
 
   function clearResult() {
     $("outcome").hidden = true;
@@ -53,27 +54,52 @@ TAVU.outcome = (function () {
     $("bundle-name-error").hidden = !error;
     $("bundle-name-error").textContent = error ? w[error] : "";
     const link = $("download-zip");
-    if (zipUrl) URL.revokeObjectURL(zipUrl);
-    zipUrl = null;
+    link.textContent = w.downloadZip(name || "…");
     if (error) {
-      link.removeAttribute("href");
-      link.setAttribute("aria-disabled", "true");
+      withdrawZip(link);
       link.setAttribute("aria-describedby", "bundle-name-error");
-      link.textContent = w.downloadZip(name || "…");
       $("zip-size").textContent = "";
+    } else if (made && made.result === state.result && made.name === name) {
+      offerZip(made.zip, name);
     } else {
-      const zip = TAVU_ZIP.write(bundleEntries(reply, folders, name));
-      zipUrl = URL.createObjectURL(new Blob([zip], { type: "application/zip" }));
-      link.href = zipUrl;
-      link.download = name + ".zip";
-      link.removeAttribute("aria-disabled");
-      link.removeAttribute("aria-describedby");
-      link.textContent = w.downloadZip(name);
-      $("zip-size").textContent = w.zipSize(w.size(zip.length), reply.stored.filter((one) => one.copied).length + 1);
+      // Made away from the page; offered once it is there, if it is still the one wanted.
+      withdrawZip(link);
+      link.dataset.state = "making";
+      $("zip-size").textContent = w.zipMaking;
+      const result = state.result;
+      const wanted = () => state.result === result && bundleName().trim() === name;
+      TAVU_ZIP.write(bundleEntries(reply, folders, name)).then((zip) => {
+        if (!wanted()) return;
+        made = { result, name, zip };
+        offerZip(zip, name);
+      }, (failure) => {
+        if (wanted()) $("zip-size").textContent = words().zipFailed(failure.message);
+      });
     }
     $("bundle-row").hidden = false;
     showSummary($("outcome-summary"), error ? [{ field: "bundle-name", text: w[error] }] : []);
     return error;
+  }
+
+  function withdrawZip(link) {
+    if (zipUrl) URL.revokeObjectURL(zipUrl);
+    zipUrl = null;
+    link.removeAttribute("href");
+    link.setAttribute("aria-disabled", "true");
+    link.dataset.state = "none";
+  }
+
+  function offerZip(zip, name) {
+    const w = words();
+    const link = $("download-zip");
+    if (zipUrl) URL.revokeObjectURL(zipUrl);
+    zipUrl = URL.createObjectURL(new Blob([zip], { type: "application/zip" }));
+    link.href = zipUrl;
+    link.download = name + ".zip";
+    link.removeAttribute("aria-disabled");
+    link.removeAttribute("aria-describedby");
+    link.dataset.state = "ready";
+    $("zip-size").textContent = w.zipSize(w.size(zip.length), state.result.reply.stored.filter((one) => one.copied).length + 1);
   }
 
   // In plain words: what was renamed and why, what is stored once, what was missing.

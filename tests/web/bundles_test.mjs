@@ -174,8 +174,11 @@ async function open(viewport = { width: 1100, height: 1400 }, language = null) {
     await page.waitForFunction(() => document.body.dataset.lastRun, { timeout: 120000 });
     return JSON.parse(await page.evaluate(() => document.body.dataset.lastRun));
   };
+  // The zip is made in a worker, and offered once it is there.
+  it.zipReady = () => page.waitForSelector("#download-zip[data-state=ready]", { timeout: 60000 });
   // The zip as the page offers it, through the browser's own download.
   it.downloadZip = async () => {
+    await it.zipReady();
     for (const file of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, file));
     const done = new Promise((resolve) => {
       const listener = (event) => {
@@ -190,8 +193,8 @@ async function open(viewport = { width: 1100, height: 1400 }, language = null) {
     await page.click("#download-zip");
     return (await done) === "completed" ? fs.readFileSync(path.join(downloads, name)) : null;
   };
-  it.zipBytes = async () => Buffer.from(await page.evaluate(async () =>
-    Array.from(new Uint8Array(await (await fetch(document.getElementById("download-zip").href)).arrayBuffer()))));
+  it.zipBytes = async () => (await it.zipReady(), Buffer.from(await page.evaluate(async () =>
+    Array.from(new Uint8Array(await (await fetch(document.getElementById("download-zip").href)).arrayBuffer())))));
   it.axe = async (what) => {
     await page.evaluate(axeSource);
     const result = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
@@ -262,7 +265,8 @@ try {
     // The bundle's name: edited, and at fault.
     await page.click("#bundle-name", { clickCount: 3 });
     await page.keyboard.type("dress");
-    check((await page.$eval("#download-zip", (a) => a.download)) === "dress.zip" && readZip(await it.zipBytes())[0].name === "dress.cnf",
+    const renamed = await it.zipBytes();
+    check((await page.$eval("#download-zip", (a) => a.download)) === "dress.zip" && readZip(renamed)[0].name === "dress.cnf",
       "an edited name names the zip and the merged .cnf inside it, and keeps the result");
     await page.click("#bundle-name", { clickCount: 3 });
     await page.keyboard.press("Backspace");
@@ -405,7 +409,7 @@ try {
     await it.settled();
     started = Date.now();
     await it.merge();
-    await page.waitForFunction(() => document.getElementById("download-zip").href.startsWith("blob:"));
+    await it.zipReady();
     const zipped = Date.now() - started;
     const longest = await page.evaluate(() => window.longest);
     const big = gatherOnCommandLine(["one/one.cnf", "two/two.cnf"], made);

@@ -76,6 +76,7 @@ try {
   await page.evaluate(() => { delete document.body.dataset.lastRun; });
   await page.click("#run");
   await page.waitForFunction(() => document.body.dataset.lastRun, { timeout: 120000 });
+  await page.waitForSelector("#download-zip[data-state=ready]");
   const zip = Buffer.from(await page.evaluate(async () =>
     Array.from(new Uint8Array(await (await fetch(document.getElementById("download-zip").href)).arrayBuffer()))));
   check(zip.subarray(0, 4).equals(Buffer.from("PK\x03\x04", "latin1")) && zip.includes(Buffer.from("skirt2~1.cel")),
