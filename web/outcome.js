@@ -239,7 +239,7 @@ TAVU.outcome = (function () {
       const none = noLineBecause(file);
       return none === "empty" ? w.whyEmpty(file.label) : none === "blank" ? w.whyBlank(file.label) : w.whyNotText(file.label);
     }
-    if (refusal.why === "Convertr error!") return w.whyNumbers(file.label);
+    if (refusal.why === "Convertr error!") return { text: w.whyNumbers(file.label), fix: "first" };
     // Too long: the file itself, before it converts, or the merge, after it did.
     const converted = read.some((entry) => entry.kind === "convert" && entry.file === refusal.file);
     // A count not yet made is left out rather than guessed; the total is the one the core made.
@@ -401,7 +401,8 @@ TAVU.outcome = (function () {
     }
     const explained = explain(reply, read, files);
     const reason = typeof explained === "string" ? explained : explained.text;
-    if (explained.fix === "long") showSummary($("outcome-summary"), [{ field: "long", text: w.fixLong }]);
+    const fixes = { long: { field: "long", text: w.fixLong }, first: { field: "first", text: w.fixFirst } };
+    if (explained.fix) showSummary($("outcome-summary"), [fixes[explained.fix]]);
     why.append(element("p", "", reason));
     // Said at once, and beside the command line's own words.
     $("alert").textContent = w.refusedHead + " " + reason;

@@ -288,8 +288,9 @@ try {
   await it.setFirst("32767");
   run = await it.runMerge();
   check(run.status === 1 && (await it.shownMessages()) === (await it.decoded(tavu(scratch, ["/S32767", ...four]).err)) &&
-    (await it.text("#outcome-why")).includes("would pass 99999"),
-  "numbers passing 99999 are explained in plain words");
+    (await it.text("#outcome-why")).includes("would pass 99999") &&
+    sameList(await page.$$eval("#outcome-summary a", (all) => all.map((a) => a.getAttribute("href"))), ["#first"]),
+  "numbers passing 99999 are explained in plain words, with a link to the first object number");
   await it.setFirst("0");
   await it.removeAll();
 

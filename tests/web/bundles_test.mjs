@@ -356,6 +356,12 @@ try {
     await page.click("[data-language=en]");
     await page.click("#remove-all");
 
+    // A folder's names, read as text, reach the core as the Shift-JIS bytes the bundle's lines hold.
+    check(sameList(await page.evaluate(() => Array.from(TAVU_SJIS.encode("顔のパーツｱ.cel").bytes)),
+      [0x8a, 0xe7, 0x82, 0xcc, 0x83, 0x70, 0x81, 0x5b, 0x83, 0x63, 0xb1, 0x2e, 0x63, 0x65, 0x6c]) &&
+      (await page.evaluate(() => TAVU_SJIS.encode("☃.cel").whole)) === false,
+    "a name read as text is turned back into its Shift-JIS bytes, and one with no Shift-JIS form is told apart");
+
     // A damaged archive is refused at once, by name and with the library's reason; nothing else changes.
     const broken = path.join(scratch, "broken.lzh");
     fs.writeFileSync(broken, fs.readFileSync(lzh("hat")).subarray(0, 60));
