@@ -255,12 +255,12 @@ var TAVU_WORDS = (function () {
     removeCopyOf: (name) => "重複している " + name + " を外す",
     warnSame: (earlier) => "一覧にある " + earlier + " とまったく同じ内容です。結合すると、すべてのセルが 2 回入ります。",
     lines: (n) => group(n, "ja") + " 行",
-    total: (files, lines) => files + " ファイル" + (lines === null ? "、行を数えています…" :
+    total: (files, lines) => files + " 個のファイル" + (lines === null ? "、行を数えています…" :
       "。結合すると " + group(lines, "ja") + " 行になります。"),
     added: (names) => names.length <= 3 ? names.length + " 個のファイルを追加しました：" + names.join("、") + "。" :
       names.length + " 個のファイルを追加しました。",
     warnedFile: (name, warnings) => name + " の注意：" + warnings,
-    warnedMany: (n) => "追加したファイルのうち " + n + " ファイルに注意があります。各ファイルの下に表示しています。",
+    warnedMany: (n) => "追加したファイルのうち " + n + " 個のファイルに注意があります。各ファイルの下に表示しています。",
     moved: (name, place, of) => name + " を " + of + " 個中 " + place + " 番目に移しました。",
     removed: (name) => name + " を外しました。",
     removedAll: "すべてのファイルを外しました。",
@@ -268,9 +268,9 @@ var TAVU_WORDS = (function () {
     size: (bytes) => bytes < 1024 ? bytes + " バイト" : bytes < 1048576 ? (bytes / 1024).toFixed(1) + " KB"
       : (bytes / 1048576).toFixed(1) + " MB",
     warnLong: "2048 行以上あります。「長いファイル」にチェックを入れないと TAVU では結合できません。",
-    warnEmpty: "空のファイルです。TAVU は読めません。",
-    warnBlank: "空白だけで行がありません。TAVU は読めません。",
-    warnNoLine: "TAVU が解釈できる行が 1 つもありません。.cnf ファイルではないかもしれません。",
+    warnEmpty: "空のファイルです。TAVU では読み込めません。",
+    warnBlank: "空白だけで行がありません。TAVU では読み込めません。",
+    warnNoLine: "TAVU が解釈できない行しかありません。.cnf ファイルではないかもしれません。",
     warnCtrlZ: (read, size) => "Ctrl-Z のバイトで止まり、大部分が読まれません（" + size + " のうち " + read +
       " だけ読みます）。テキストファイルではないかもしれません。",
     warnName: "ファイル名の拡張子が .cnf ではありません。",
@@ -296,10 +296,10 @@ var TAVU_WORDS = (function () {
     numbersRange: (first, last) => first + " 〜 " + last,
     previewCut: (shown, all) => all + " のうち先頭の " + shown + " を表示しています。",
     sharedItem: (name, file, line, earlier) => name + "：" + file + "（" + line + " 行目）と " + earlier,
-    sharedCount: (n, files) => group(n, "ja") + " 個の名前（" + files + " ファイル）",
-    warningsUnknown: (n, files) => (files.length === 1 ? files[0] + " の中" : files.length + " ファイルの中") +
+    sharedCount: (n, files) => group(n, "ja") + " 個の名前（" + files + " 個のファイル）",
+    warningsUnknown: (n, files) => (files.length === 1 ? files[0] + " の中" : files.length + " 個のファイルの中") +
       "の TAVU が解釈できない行 " + group(n, "ja") + " 行（そのまま残ります）",
-    warningsShared: (n, files) => (files.length === 1 ? files[0] + " の名前" : files.length + " ファイルの名前") +
+    warningsShared: (n, files) => (files.length === 1 ? files[0] + " の名前" : files.length + " 個のファイルの名前") +
       "のうち、前のファイルでも使われているもの " + group(n, "ja") + " 個",
     convertedFiles: (n) => group(n, "ja") + " 個のファイルの変換（それぞれの進捗つき）",
     progressOf: (file) => file + " の進捗",
