@@ -293,8 +293,52 @@ try {
     await it.page.close();
   }
 
-  // --- The same bundles as .zip archives, and as folders ---
+  // A folder dropped on the page: its entries as the browser's file system API gives them, in
+  // batches and with a subfolder, built here from the bundle's files.
+  const dropFolder = async (it, bundle) => {
+    const files = [];
+    const walk = (dir, prefix) => {
+      for (const name of fs.readdirSync(dir).sort()) {
+        const full = path.join(dir, name);
+        if (fs.statSync(full).isDirectory()) walk(full, prefix + name + "/");
+        else files.push([prefix + name, Array.from(fs.readFileSync(full))]);
+      }
+    };
+    walk(path.join(bundlesDir, bundle), "");
+    await it.page.evaluate((bundle, files) => {
+      const directory = (name, children) => ({
+        isDirectory: true, isFile: false, name,
+        createReader() {
+          const batches = [children.slice(0, 2), children.slice(2), []];
+          return { readEntries: (done) => setTimeout(() => done(batches.shift() || [])) };
+        },
+      });
+      const file = (name, bytes) => ({ isDirectory: false, isFile: true, name,
+        file: (done) => setTimeout(() => done(new File([new Uint8Array(bytes)], name))) });
+      const tree = (prefix) => {
+        const here = files.filter(([p]) => p.startsWith(prefix) && p.length > prefix.length);
+        const subs = [...new Set(here.map(([p]) => p.slice(prefix.length)).filter((p) => p.includes("/")).map((p) => p.split("/")[0]))];
+        return [...here.filter(([p]) => !p.slice(prefix.length).includes("/")).map(([p, b]) => file(p.slice(prefix.length), b)),
+          ...subs.map((sub) => directory(sub, tree(prefix + sub + "/")))];
+      };
+      const dropped = new Event("drop", { bubbles: true, cancelable: true });
+      Object.defineProperty(dropped, "dataTransfer", { value: { types: ["Files"], files: [],
+        items: [{ kind: "file", webkitGetAsEntry: () => directory(bundle, tree("")), getAsFile: () => null }] } });
+      document.getElementById("drop").dispatchEvent(dropped);
+    }, bundle, files);
+  };
+
+  // --- The same bundles as .zip archives, and as folders chosen and dropped ---
   for (const [what, add] of [
+    ["dropped folders", async (it) => {
+      await dropFolder(it, "face");
+      await it.settled();
+      await dropFolder(it, "hat");
+      await it.page.waitForSelector("#choosing fieldset");
+      const offered = await it.texts("#choosing .choice .hint");
+      check(offered.length === 2 && offered[0].startsWith("from hat ·") && offered[1].startsWith("from hat/alt ·"),
+        "a dropped folder is read to its depths, and a .cnf in its subfolder has that subfolder as its folder");
+    }],
     [".zip bundles", (it) => it.choose([path.join(bundlesDir, "face.zip"), path.join(bundlesDir, "hat.zip")])],
     ["folders", async (it) => {
       await it.choose([path.join(bundlesDir, "face")], "#folder-chooser");
