@@ -130,7 +130,9 @@ TAVU.app = (function () {
     }
   }
 
-  // Once the files added last are all looked at, what they warn of is said too.
+  // The looking worker's answers: the numbers for the inputs as they stand, what a bundle's file
+  // names, and each file's look; once the files added last are all looked at, what they warn of
+  // is said too.
   function looked(event) {
     const answer = event.data;
     if (answer.kind === "numbers") {
