@@ -99,17 +99,25 @@ function writeZip(files) {
 }
 
 // `tavu /D` on the bundles' .cnf files (paths below bundlesDir), run from an empty folder with the
-// bundles unpacked beside it: its standard output, standard error, and every file it stored.
+// bundles unpacked beside it: its standard output, standard error, and every file it stored, by
+// its name read as Shift-JIS.
 function gatherOnCommandLine(cnfs, from = bundlesDir) {
   const run = fs.mkdtempSync(path.join(scratch, "cli-"));
   for (const bundle of new Set(cnfs.map((cnf) => cnf.split("/")[0]))) {
     fs.cpSync(path.join(from, bundle), path.join(run, bundle), { recursive: true });
   }
+  return gatherIn(run, cnfs);
+}
+
+const shiftJis = new TextDecoder("shift_jis");
+function gatherIn(run, cnfs) {
   const here = path.join(run, "bundle");
   fs.mkdirSync(here);
   const [program, ...front] = commandLine;
   const result = spawnSync(program, [...front, "/D", ...cnfs.map((cnf) => "../" + cnf)], { cwd: here, maxBuffer: 1 << 30 });
-  const stored = new Map(fs.readdirSync(here).sort().map((name) => [name, fs.readFileSync(path.join(here, name))]));
+  const names = fs.readdirSync(here, { encoding: "buffer" }).sort(Buffer.compare);
+  const stored = new Map(names.map((name) => [shiftJis.decode(name),
+    fs.readFileSync(Buffer.concat([Buffer.from(here + "/"), name]))]));
   return { status: result.status, out: result.stdout, err: result.stderr.toString("latin1"), stored };
 }
 
@@ -124,7 +132,7 @@ function compareZip(zip, cli, cnfName, what) {
   const absent = [...cli.stored.keys()].filter((name) => !rest.some((entry) => entry.name === name));
   check(cli.status === 0 && entries[0].name === cnfName && sameBytes(entries[0].bytes, cli.out) &&
     differing.length === 0 && absent.length === 0 && entries.every((entry) => entry.crc),
-  `${what}: the zip holds ${cnfName}, byte for byte tavu /D's standard output, and the ${cli.stored.size} files it stores, ` +
+  `${what}: the zip holds ${cnfName}, byte for byte tavu /D's standard output, and the ${cli.stored.size} ${cli.stored.size === 1 ? "file" : "files"} it stores, ` +
     `byte for byte and under its names` + (differing.length + absent.length ? ` (differing ${differing}, absent ${absent})` : ""));
   // 1980-01-01 00:00 in the fields of a zip entry.
   check(entries.every((entry) => entry.date === 0x21 && entry.time === 0), `${what}: every entry has the one fixed time stamp`);
@@ -405,6 +413,28 @@ try {
       [0x8a, 0xe7, 0x82, 0xcc, 0x83, 0x70, 0x81, 0x5b, 0x83, 0x63, 0xb1, 0x2e, 0x63, 0x65, 0x6c]) &&
       (await page.evaluate(() => TAVU_SJIS.encode("☃.cel").whole)) === false,
     "a name read as text is turned back into its Shift-JIS bytes, and one with no Shift-JIS form is told apart");
+
+    // Shift-JIS names in an archive: shown as text, looked up and stored by their bytes.
+    const sjis = (text) => Buffer.from(text, "latin1");
+    const kao = sjis("\x8a\xe7.cel");  // 顔.cel
+    const cnf = Buffer.concat([sjis("#0 "), kao, sjis("\r\n#1 \x83\x65.cel\r\n")]);  // and テ.cel, missing
+    const picture = Buffer.from("plain test bytes: a face with a Japanese name\n");
+    const japanese = path.join(scratch, "kao.zip");
+    fs.writeFileSync(japanese, writeZip([{ name: "\x8a\xe7.cnf", bytes: cnf }, { name: kao.toString("latin1"), bytes: picture }]));
+    const run = fs.mkdtempSync(path.join(scratch, "cli-"));
+    fs.mkdirSync(path.join(run, "sjis"));
+    fs.writeFileSync(path.join(run, "sjis", "kao.cnf"), cnf);
+    fs.writeFileSync(Buffer.concat([Buffer.from(path.join(run, "sjis") + "/"), kao]), picture);
+    const kaoCli = gatherIn(run, ["sjis/kao.cnf"]);
+    await it.choose([japanese]);
+    await it.settled();
+    await page.click("#files li:nth-child(1) details.missing summary");
+    check(sameList(await it.names(), ["顔.cnf"]) && (await it.text("#files li .hint")).includes("2 files named, 1 missing") &&
+      (await it.text("#files li details.missing .names")) === "テ.cel",
+    "an archive's Shift-JIS names are shown as text, and its .cnf's names are looked up by their bytes");
+    await it.merge();
+    compareZip(await it.zipBytes(), kaoCli, "顔.cnf", "a bundle of Shift-JIS names");
+    await page.click("#remove-all");
 
     // A damaged archive is refused at once, by name and with the library's reason; nothing else changes.
     const broken = path.join(scratch, "broken.lzh");
