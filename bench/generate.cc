@@ -1,7 +1,11 @@
-// Writes the benchmark inputs into a folder: generate [--long] FOLDER [SEED]. With --long it
-// also writes the long file of 1,000,000 lines and its half, for runs with /L.
+// Writes the benchmark inputs into a folder: generate [--long] [--bundles] FOLDER [SEED]. With
+// --long it also writes, for runs with /L, the long file of 1,000,000 lines and its half, the 400
+// files run1.cnf to run400.cnf of 2,000 lines each for runs of many files, and run-single.cnf, one
+// file of their 800,000 lines in the same shape; with --bundles, the two bundles for runs with /D,
+// in the folders a and b, each with its a.cnf or b.cnf.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -9,6 +13,8 @@
 #include "inputs.h"
 
 namespace {
+
+constexpr int kRunFiles = 400;
 
 bool writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary);
@@ -20,10 +26,14 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 
 int main(int argc, char** argv) {
   int next = 1;
-  const bool withLong = next < argc && std::string_view(argv[next]) == "--long";
-  if (withLong) ++next;
+  bool withLong = false;
+  bool withBundles = false;
+  for (; next < argc && std::string_view(argv[next]).starts_with("--"); ++next) {
+    withLong = withLong || std::string_view(argv[next]) == "--long";
+    withBundles = withBundles || std::string_view(argv[next]) == "--bundles";
+  }
   if (next >= argc) {
-    std::fprintf(stderr, "usage: generate [--long] FOLDER [SEED]\n");
+    std::fprintf(stderr, "usage: generate [--long] [--bundles] FOLDER [SEED]\n");
     return 2;
   }
   const std::string dir = argv[next];
@@ -37,6 +47,22 @@ int main(int argc, char** argv) {
   if (withLong) {
     ok = ok && writeFile(dir + "/long.cnf", tavu::bench::longFileInput(seed)) &&
          writeFile(dir + "/long-half.cnf", tavu::bench::longFileInput(seed, 500000, 49999, 500));
+    for (int f = 1; f <= kRunFiles; ++f)
+      ok = ok && writeFile(dir + "/run" + std::to_string(f) + ".cnf", tavu::bench::runFileInput(seed, f));
+    ok = ok &&
+         writeFile(dir + "/run-single.cnf",
+                   tavu::bench::longFileInput(seed, 2000 * kRunFiles, 150 * kRunFiles, 5 * kRunFiles, 150));
+  }
+  if (withBundles) {
+    const auto bundles = tavu::bench::gatherBundles(seed);
+    for (std::size_t b = 0; b < bundles.size(); ++b) {
+      const std::string name(1, static_cast<char>('a' + b));
+      const std::string folder = dir + "/" + name;
+      std::error_code error;
+      std::filesystem::create_directory(folder, error);
+      ok = ok && !error && writeFile(folder + "/" + name + ".cnf", bundles[b].cnf);
+      for (const auto& [file, bytes] : bundles[b].files) ok = ok && writeFile(folder + "/" + file, bytes);
+    }
   }
   if (!ok) {
     std::fprintf(stderr, "generate: cannot write into %s\n", dir.c_str());

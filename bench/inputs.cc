@@ -142,6 +142,23 @@ void appendEventLine(std::string& out, Random& random, const std::vector<int>& n
   out += "\r\n";
 }
 
+std::string randomBytes(Random& random, int minSize, int maxSize) {
+  const int size = minSize + random.below(maxSize - minSize + 1);
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(size));
+  for (int i = 0; i < size; ++i) bytes += static_cast<char>(random.next() & 0xff);
+  return bytes;
+}
+
+std::string numbered(char prefix, int number, const char* extension) {
+  std::string name(1, prefix);
+  if (number < 100) name += '0';
+  if (number < 10) name += '0';
+  name += std::to_string(number);
+  name += extension;
+  return name;
+}
+
 }  // namespace
 
 std::string typicalInput(std::uint64_t seed, int cells, int pairsPerTable) {
@@ -212,6 +229,10 @@ std::string longFileInput(std::uint64_t seed, int lines, int cells, int tables, 
   return out;
 }
 
+std::string runFileInput(std::uint64_t seed, int file) {
+  return longFileInput(seed * 1000003 + static_cast<std::uint64_t>(file), 2000, 150, 5, 150);
+}
+
 std::vector<std::string> mergeInputs(std::uint64_t seed, int files, int linesPerFile) {
   Random random(seed);
   std::vector<std::string> out;
@@ -227,6 +248,49 @@ std::vector<std::string> mergeInputs(std::uint64_t seed, int files, int linesPer
     out.push_back(std::move(file));
   }
   return out;
+}
+
+std::array<Bundle, 2> gatherBundles(std::uint64_t seed, int files, int shared) {
+  Random random(seed);
+  constexpr int kMinSize = 2 * 1024;
+  constexpr int kMaxSize = 20 * 1024;
+  std::vector<std::string> sharedBytes;
+  for (int i = 0; i < shared; ++i) sharedBytes.push_back(randomBytes(random, kMinSize, kMaxSize));
+  std::array<Bundle, 2> bundles;
+  for (std::size_t b = 0; b < bundles.size(); ++b) {
+    Bundle& bundle = bundles[b];
+    const char prefix = static_cast<char>('a' + b);
+    bundle.files.emplace_back(std::string(1, prefix) + ".kcf", randomBytes(random, kMinSize, kMaxSize));
+    bundle.cnf += '%';
+    bundle.cnf += bundle.files.back().first;
+    bundle.cnf += "\r\n(640,480)\r\n";
+    int cell = 0;
+    for (int i = 1; i < files; ++i) {
+      const int sharedIndex = i - (files - shared);
+      if (sharedIndex >= 0) {
+        // The first half the same in both bundles; the rest differ, and so are renamed.
+        const bool same = b == 0 || sharedIndex < shared / 2;
+        bundle.files.emplace_back(numbered('s', sharedIndex, ".cel"),
+                                  same ? sharedBytes[static_cast<std::size_t>(sharedIndex)]
+                                       : randomBytes(random, kMinSize, kMaxSize));
+      } else if (i % 10 == 0) {
+        bundle.files.emplace_back(numbered(prefix, i, ".wav"), randomBytes(random, kMinSize, kMaxSize));
+        bundle.cnf += ";@press(";
+        appendReference(bundle.cnf, std::max(cell - 1, 0));
+        bundle.cnf += ") sound(\"";
+        bundle.cnf += bundle.files.back().first;
+        bundle.cnf += "\")\r\n";
+        continue;
+      } else {
+        bundle.files.emplace_back(numbered(prefix, i, ".cel"), randomBytes(random, kMinSize, kMaxSize));
+      }
+      appendReference(bundle.cnf, cell++);
+      bundle.cnf += ' ';
+      bundle.cnf += bundle.files.back().first;
+      bundle.cnf += " *0 :0\r\n";
+    }
+  }
+  return bundles;
 }
 
 }  // namespace tavu::bench

@@ -1,8 +1,10 @@
 // Deterministic benchmark inputs: the same seed always gives the same bytes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavu::bench {
@@ -24,7 +26,22 @@ std::string longTableInput(std::uint64_t seed, int entries = 100000);
 std::string longFileInput(std::uint64_t seed, int lines = 1000000, int cells = 99999, int tables = 1000,
                           int pairsPerTable = 1000);
 
+// The file-th of a run of many files for /L, each of 2,000 lines in the shape of longFileInput:
+// 150 cells, 5 tables of 150 pairs, the rest event lines.
+std::string runFileInput(std::uint64_t seed, int file);
+
 // Files of 500 lines each, five tables in each, to be merged in one run.
 std::vector<std::string> mergeInputs(std::uint64_t seed, int files = 4, int linesPerFile = 500);
+
+// A bundle for runs with /D: its .cnf file and the files that it names, by name.
+struct Bundle {
+  std::string cnf;
+  std::vector<std::pair<std::string, std::string>> files;
+};
+
+// Two bundles of that many files each, of 2 to 20 KB of random bytes: a KCF file, cels, and
+// sounds named by event code. shared names are in both, the first half of them with the same
+// bytes in both, the rest with different bytes.
+std::array<Bundle, 2> gatherBundles(std::uint64_t seed, int files = 300, int shared = 40);
 
 }  // namespace tavu::bench

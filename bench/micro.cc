@@ -56,7 +56,7 @@ void read(benchmark::State& state, std::string (*input)(std::int64_t)) {
   const std::string bytes = input(state.range(0));
   for (auto _ : state) {
     CNF document = load(bytes);
-    benchmark::DoNotOptimize(document.lines.data());
+    benchmark::DoNotOptimize(document.lineCount());
   }
   state.SetComplexityN(state.range(0));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));

@@ -4,8 +4,14 @@
 # and system, mean) and peak memory. The long file of 1,000,000 lines and its half run with /L,
 # both programs writing into a pipe; two checks follow: doubling the lines at most doubles the
 # CPU time (within 15%), and peak memory stays under four times the input's size plus 16 MiB.
+# Runs of 100, 200 and 400 files of 2,000 lines follow, with /L and into a pipe, and one file
+# of the 400 files' 800,000 lines: doubling the files at most doubles the CPU time and the peak
+# memory (within 15%), and the run of 400 is compared with the one file.
+# Last, /D gathers two bundles of 300 files (2 to 20 KB, 40 names in both, half of those the same
+# bytes) into an empty folder, timed against `cp -r` of the two bundles' folders into one, each
+# run in a folder emptied before it; the check: at most twice cp's median.
 # Usage: bench/run.sh [SEED]; TAVU=path/to/tavu times that program instead of a fresh release build
-# (one without /L is timed on the first four inputs only).
+# (one without /L is timed on the first four inputs only, one without /D gathers nothing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seed="${1:-1}"
@@ -22,7 +28,7 @@ else
 fi
 inputs="$(mktemp -d)"
 trap 'rm -rf "$inputs"' EXIT
-build/release/bench/tavu_generate --long "$inputs" "$seed"
+build/release/bench/tavu_generate --long --bundles "$inputs" "$seed"
 cd "$inputs"
 
 printf '%-10s %12s %12s %8s %10s %14s %12s\n' input "tavu median" "cat median" ratio "tavu CPU" "peak memory" "input size"
@@ -73,7 +79,43 @@ if "$tavu" /L long-half.cnf >/dev/null 2>&1; then
       printf "peak memory of %s: %.1f MiB (under %.1f MiB): %s\n", n, m / 1024, bound / 1024, m < bound ? "ok" : "OVER"
       exit m < bound ? 0 : 1 }' || status=1
   done
+
+  runFiles() { for f in $(seq 1 "$1"); do printf 'run%d.cnf ' "$f"; done; }
+  for files in 100 200 400; do
+    # shellcheck disable=SC2046
+    measure "run$files" 10 pipe /L $(runFiles "$files")
+  done
+  measure run-single 10 pipe /L run-single.cnf
+  for files in 100 200; do
+    half="run$files" full="run$((2 * files))"
+    awk -v h="$half" -v f="$full" -v halfCpu="$(cat "$half.cpu")" -v fullCpu="$(cat "$full.cpu")" \
+      -v halfPeak="$(cat "$half.peak")" -v fullPeak="$(cat "$full.peak")" 'BEGIN {
+      t = fullCpu / halfCpu; m = fullPeak / halfPeak
+      printf "%s to %s files: %.2fx the CPU time, %.2fx the peak memory (at most 2.30x each): %s\n", substr(h, 4), substr(f, 4), t, m, t <= 2.3 && m <= 2.3 ? "ok" : "OVER"
+      exit t <= 2.3 && m <= 2.3 ? 0 : 1 }' || status=1
+  done
+  awk -v many="$(cat run400.cpu)" -v one="$(cat run-single.cpu)" -v manyPeak="$(cat run400.peak)" \
+    -v onePeak="$(cat run-single.peak)" 'BEGIN {
+    printf "400 files against one file of their 800,000 lines: %.2fx the CPU time, %.2fx the peak memory\n", many / one, manyPeak / onePeak }'
 else
   echo "this tavu has no /L: the long file is not timed"
+fi
+
+if { "$tavu" 2>/dev/null || true; } | grep -q '/D'; then
+  # In a shell, for the redirection and the folder; hyperfine takes the shell's own start off.
+  hyperfine --warmup 3 --runs 40 --prepare 'rm -rf run && mkdir run' --export-csv gather.csv \
+    "cd run && '$tavu' /D ../a/a.cnf ../b/b.cnf >both.cnf 2>/dev/null" "cd run && cp -r ../a ../b ." >/dev/null 2>&1
+  for run in 1 2 3 4 5; do
+    rm -rf run && mkdir run
+    (cd run && /usr/bin/time -f '%M' -o ../peak.txt "$tavu" /D ../a/a.cnf ../b/b.cnf >both.cnf 2>/dev/null)
+    cat peak.txt
+  done | sort -n | sed -n 3p >gather.peak
+  awk -F, -v m="$(cat gather.peak)" -v s="$(cat a/* b/* | wc -c)" '
+    NR == 2 { t = $4; u = $5 + $6 } NR == 3 { c = $4; v = $5 + $6 }
+    END {
+      printf "gather: tavu /D %.2f ms, cp %.2f ms (medians): %.2fx (at most 2x): %s; CPU %.2f ms against %.2f ms; peak memory %.1f MiB for %.1f MiB of files\n", t * 1000, c * 1000, t / c, t <= 2 * c ? "ok" : "OVER", u * 1000, v * 1000, m / 1024, s / 1048576
+      exit t <= 2 * c ? 0 : 1 }' gather.csv || status=1
+else
+  echo "this tavu has no /D: gathering is not timed"
 fi
 exit "$status"

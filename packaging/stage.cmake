@@ -1,6 +1,6 @@
 # Run by cpack on the files it has installed for a package, before it packs them. The modes are
 # made the same whatever the umask of the build was, and the .deb gets what Debian asks of a
-# package: its manual page compressed, a changelog and a machine-readable copyright file.
+# package: its manual pages compressed, a changelog and a machine-readable copyright file.
 set(stage ${CPACK_TEMPORARY_DIRECTORY})
 if(NOT EXISTS ${stage}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_TAVU_PAGE})
   message(FATAL_ERROR "The packages carry the page as one file, ${CPACK_TAVU_PAGE}, and this build "
@@ -21,7 +21,9 @@ set(doc ${root}/${CPACK_TAVU_DOC_DIR})
 set(source ${CPACK_TAVU_SOURCE_DIR})
 
 # -n keeps the name and the time out of the gzip header.
-execute_process(COMMAND gzip -9nf ${root}/${CPACK_TAVU_MAN_DIR}/tavu.1 COMMAND_ERROR_IS_FATAL ANY)
+foreach(man_dir ${CPACK_TAVU_MAN_DIRS})
+  execute_process(COMMAND gzip -9nf ${root}/${man_dir}/tavu.1 COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
 
 file(STRINGS ${source}/packaging/changelog entry LIMIT_COUNT 1)
 if(NOT entry MATCHES "^${CPACK_PACKAGE_NAME} \\(${CPACK_PACKAGE_VERSION}\\) ")

@@ -61,9 +61,12 @@ std::string candidateName(std::string_view name, std::uint32_t n) {
   if (n == 0) return std::string(name);
   std::size_t dot = name.rfind('.');
   if (dot == 0) dot = std::string_view::npos;
+  // Windows takes a name for a device by its first part, whatever follows: the number goes there.
+  if (isDeviceName(name)) dot = name.find('.');
   const std::string_view stem = name.substr(0, dot);
   const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
-  const std::string suffix = "~" + std::to_string(n);
+  std::string suffix = std::to_string(n);
+  suffix.insert(suffix.begin(), '~');
   const bool eightDotThree = stem.size() <= 8 && stem.find('.') == std::string_view::npos &&
                              (extension.empty() || extension.size() <= 4);
   std::string candidate(eightDotThree ? wholeCharactersWithin(stem, suffix.size() < 8 ? 8 - suffix.size() : 0)

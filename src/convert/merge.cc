@@ -10,17 +10,12 @@ namespace tavu {
 
 namespace {
 
-using Lines = std::vector<std::unique_ptr<LINE>>;
-
-// What merging needs to know of a document, found in one walk over its lines: a run of many
-// files merges each into a document that grows, and walks it once per merge, not once a question.
+// What merging needs to know of the added document, found in one walk over its lines.
 struct Outline {
   std::int32_t firstSize = -1;
   std::int32_t firstBkgndColor = -1;
   std::int32_t firstMemory = -1;
-  std::int32_t lastKcf = -1;
   std::int32_t lastTable = -1;
-  std::int32_t kcfs = 0;
   std::int32_t tables = 0;
 };
 
@@ -29,8 +24,9 @@ Outline outlineOf(const CNF& document) {
   const auto first = [](std::int32_t& index, std::int32_t i) {
     if (index < 0) index = i;
   };
-  for (std::int32_t i = 0; i < document.lineCount(); ++i) {
-    switch (document.line(i).kind) {
+  std::int32_t i = 0;
+  for (const auto& line : document.lines) {
+    switch (line->kind) {
       case LineKind::kSize:
         first(outline.firstSize, i);
         break;
@@ -40,10 +36,6 @@ Outline outlineOf(const CNF& document) {
       case LineKind::kMemory:
         first(outline.firstMemory, i);
         break;
-      case LineKind::kKcf:
-        outline.lastKcf = i;
-        ++outline.kcfs;
-        break;
       case LineKind::kSet:
         outline.lastTable = i;
         ++outline.tables;
@@ -51,36 +43,83 @@ Outline outlineOf(const CNF& document) {
       default:
         break;
     }
+    ++i;
   }
   return outline;
 }
 
-std::int32_t mergedLineCount(const CNF& receiving, const Outline& own, const CNF& added,
+// The receiving document's outline as it stands, found by one walk when the merges have not
+// kept it.
+ReceivingOutline receivingOutlineOf(const CNF& document) {
+  if (document.outline.known) return document.outline;
+  ReceivingOutline outline;
+  outline.known = true;
+  std::size_t i = 0;
+  for (const auto& line : document.lines) {
+    if (line->kind == LineKind::kSize && outline.firstSize == nullptr) outline.firstSize = line.get();
+    if (line->kind == LineKind::kKcf) ++outline.kcfs;
+    if (line->kind == LineKind::kSet) outline.tables.push_back(i);
+    ++i;
+  }
+  return outline;
+}
+
+// Makes the receiving document's outline known, and its lines split right behind its last "%"
+// line, where the added ones go.
+void learnOutline(CNF& document) {
+  if (document.outline.known) return;
+  document.outline = receivingOutlineOf(document);
+  std::size_t behindLastKcf = 0;
+  std::size_t i = 0;
+  for (const auto& line : document.lines) {
+    ++i;
+    if (line->kind == LineKind::kKcf) behindLastKcf = i;
+  }
+  document.lines.moveSplitTo(behindLastKcf);
+}
+
+std::int32_t mergedLineCount(const CNF& receiving, const ReceivingOutline& own, const CNF& added,
                              const Outline& theirs) {
   std::int32_t count = receiving.lineCount() + added.lineCount();
-  if (own.firstSize >= 0 && theirs.firstSize >= 0) --count;
+  if (own.firstSize != nullptr && theirs.firstSize >= 0) --count;
   if (theirs.firstBkgndColor >= 0) --count;
   if (theirs.firstMemory >= 0) --count;
   // Each pair of tables merged by position becomes one line.
-  count -= std::min(own.tables, theirs.tables);
+  count -= std::min(static_cast<std::int32_t>(own.tables.size()), theirs.tables);
   return count;
+}
+
+// Pours the receiving table own into the added table that it pairs with: own's pairs win, and
+// own's set number is kept. The smaller of the two goes into the larger, so that a table that
+// gathers many files' tables is not copied again for each of them.
+void mergeTables(LINE& own, LINE& paired) {
+  DSET& ownTable = own.record<DSET>();
+  DSET& table = paired.record<DSET>();
+  if (table.pairCount() > ownTable.pairCount()) {
+    ownTable.mergeInto(table);
+    table.setNumber = ownTable.setNumber;
+  } else {
+    ownTable.absorb(table);
+    table = std::move(ownTable);
+  }
 }
 
 }  // namespace
 
 std::int32_t mergedLineCount(const CNF& receiving, const CNF& added) {
-  return mergedLineCount(receiving, outlineOf(receiving), added, outlineOf(added));
+  return mergedLineCount(receiving, receivingOutlineOf(receiving), added, outlineOf(added));
 }
 
 bool merge(CNF& receiving, CNF& added) {
-  const Outline own = outlineOf(receiving);
+  learnOutline(receiving);
+  ReceivingOutline& own = receiving.outline;
   const Outline theirs = outlineOf(added);
-  const std::int32_t lineCount = mergedLineCount(receiving, own, added, theirs);
-  if (!receiving.options.longFiles && lineCount > kMaxLines) return false;
+  if (!receiving.options.longFiles && mergedLineCount(receiving, own, added, theirs) > kMaxLines)
+    return false;
 
   // Sizes: the receiving document keeps the larger of each value, compared as signed 16-bit.
-  if (own.firstSize >= 0 && theirs.firstSize >= 0) {
-    auto& size = receiving.line(own.firstSize).record<DSIZE>();
+  if (own.firstSize != nullptr && theirs.firstSize >= 0) {
+    auto& size = own.firstSize->record<DSIZE>();
     const auto& other = added.line(theirs.firstSize).record<DSIZE>();
     size.first = std::max(size.first, other.first);
     size.second = std::max(size.second, other.second);
@@ -101,46 +140,41 @@ bool merge(CNF& receiving, CNF& added) {
     }
   }
 
-  const std::int32_t lastAddedTable = theirs.lastTable;
-  const std::int32_t lastOwnKcf = own.lastKcf;
-
-  Lines ownTables;
-  Lines merged;
-  merged.reserve(static_cast<std::size_t>(lineCount));
-  const auto appendAddedKcfs = [&] {
-    for (auto& line : added.lines) {
-      if (line && line->kind == LineKind::kKcf) merged.push_back(std::move(line));
+  // The receiving tables leave their places; the added "%" lines join the receiving ones.
+  std::vector<std::unique_ptr<LINE>> ownTables = receiving.lines.take(own.tables);
+  own.tables.clear();
+  for (auto& line : added.lines) {
+    if (line && line->kind == LineKind::kKcf) {
+      receiving.lines.insertAtSplit(std::move(line));
+      ++own.kcfs;
     }
-  };
-  if (lastOwnKcf < 0) appendAddedKcfs();
-  for (std::int32_t i = 0; i < receiving.lineCount(); ++i) {
-    auto& line = receiving.lines[static_cast<std::size_t>(i)];
-    (line->kind == LineKind::kSet ? ownTables : merged).push_back(std::move(line));
-    if (i == lastOwnKcf) appendAddedKcfs();
   }
 
-  // Tables pair up by position: the k-th receiving table pours its pairs into the k-th added
-  // one, which takes its set number. Unpaired receiving tables follow the last added table.
+  // The rest of the added lines follow, with the tables paired up by position: the k-th
+  // receiving table pours its pairs into the k-th added one. Unpaired receiving tables follow
+  // the last added table.
+  const auto append = [&](std::unique_ptr<LINE> line) {
+    if (line->kind == LineKind::kSet) own.tables.push_back(receiving.lines.size());
+    if (line->kind == LineKind::kSize && own.firstSize == nullptr) own.firstSize = line.get();
+    receiving.lines.push_back(std::move(line));
+  };
   std::size_t paired = 0;
   const auto appendUnpairedTables = [&] {
-    for (; paired < ownTables.size(); ++paired) merged.push_back(std::move(ownTables[paired]));
+    for (; paired < ownTables.size(); ++paired) append(std::move(ownTables[paired]));
   };
-  for (std::int32_t i = 0; i < added.lineCount(); ++i) {
-    auto& line = added.lines[static_cast<std::size_t>(i)];
-    if (!line) continue;
-    if (line->kind == LineKind::kSet && paired < ownTables.size()) {
-      const DSET& ownTable = ownTables[paired]->record<DSET>();
-      DSET& table = line->record<DSET>();
-      ownTable.mergeInto(table);
-      table.setNumber = ownTable.setNumber;
-      ownTables[paired++].reset();
+  std::int32_t i = 0;
+  for (auto& line : added.lines) {
+    if (line) {
+      if (line->kind == LineKind::kSet && paired < ownTables.size()) {
+        mergeTables(*ownTables[paired], *line);
+        ownTables[paired++].reset();
+      }
+      append(std::move(line));
     }
-    merged.push_back(std::move(line));
-    if (i == lastAddedTable) appendUnpairedTables();
+    if (i++ == theirs.lastTable) appendUnpairedTables();
   }
   appendUnpairedTables();
 
-  receiving.lines = std::move(merged);
   added.lines.clear();
   return true;
 }

@@ -13,19 +13,22 @@ bool CNF::canInsertAt(std::int32_t index) const {
 
 bool CNF::insertText(std::string_view text, std::int32_t index) {
   if (!canInsertAt(index)) return false;
-  lines.insert(lines.begin() + index, std::make_unique<LINE>(text, options));
+  lines.insert(static_cast<std::size_t>(index), std::make_unique<LINE>(text, options));
+  outline.known = false;
   return true;
 }
 
 bool CNF::insertCopy(const LINE& source, std::int32_t index) {
   if (!canInsertAt(index)) return false;
-  lines.insert(lines.begin() + index, std::make_unique<LINE>(source));
+  lines.insert(static_cast<std::size_t>(index), std::make_unique<LINE>(source));
+  outline.known = false;
   return true;
 }
 
 bool CNF::removeAt(std::int32_t index) {
   if (index < 0 || index >= lineCount()) return false;
-  lines.erase(lines.begin() + index);
+  lines.erase(static_cast<std::size_t>(index));
+  outline.known = false;
   return true;
 }
 

@@ -10,12 +10,23 @@
 #include <string_view>
 #include <vector>
 
+#include "document/line_list.h"
 #include "records/line.h"
 #include "records/run_options.h"
 
 namespace tavu {
 
 inline constexpr int kMaxLines = 2048;
+
+// What a merge into a document asks of it. The merges keep it up to date as they move lines, so
+// that a run of many files does not look for it in the growing document again for every file.
+// Any other change to the lines leaves it unknown, and the next merge finds it in one walk.
+struct ReceivingOutline {
+  bool known = false;
+  LINE* firstSize = nullptr;        // the first "(" line; none when the document has none
+  std::int32_t kcfs = 0;            // the "%" lines; lines.split() stands right behind the last
+  std::vector<std::size_t> tables;  // the indexes of the "$" lines, in order
+};
 
 class CNF {
  public:
@@ -45,7 +56,10 @@ class CNF {
 
   std::string fileName;  // as typed on the command line; used in messages
   RunOptions options;
-  std::vector<std::unique_ptr<LINE>> lines;
+  LineList lines;
+  // Kept by merging; a change made to lines directly, not through the members above, must set
+  // its known to false.
+  ReceivingOutline outline;
 
  private:
   bool canInsertAt(std::int32_t index) const;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <span>
 
 #include "records/scan.h"
 #include "records/table_entry_scanner.h"
@@ -56,6 +57,21 @@ void orBitsAt(PresenceWord* target, std::size_t offset, const PresenceWord* sour
   for (std::size_t w = 0; w < words; ++w) {
     out[w] |= source[w] << shift;
     if (shift != 0 && (source[w] >> (64 - shift)) != 0) out[w + 1] |= source[w] >> (64 - shift);
+  }
+}
+
+// Merges two runs of pairs in key order into out; under a key that both hold, the winner's pair.
+void mergeByKey(std::span<const SetPair> winner, std::span<const SetPair> other, std::vector<SetPair>& out) {
+  out.reserve(winner.size() + other.size());
+  auto w = winner.begin();
+  auto o = other.begin();
+  while (w != winner.end() || o != other.end()) {
+    if (o == other.end() || (w != winner.end() && w->key <= o->key)) {
+      if (o != other.end() && o->key == w->key) ++o;
+      out.push_back(*w++);
+    } else {
+      out.push_back(*o++);
+    }
   }
 }
 
@@ -213,18 +229,49 @@ void DSET::mergeInto(DSET& target) const {
   const std::vector<SetPair> mine = pairs();
   const std::vector<SetPair> theirs = target.pairs();
   std::vector<SetPair> merged;
-  merged.reserve(mine.size() + theirs.size());
-  auto m = mine.begin();
-  auto t = theirs.begin();
-  while (m != mine.end() || t != theirs.end()) {
-    if (t == theirs.end() || (m != mine.end() && m->key <= t->key)) {
-      if (t != theirs.end() && t->key == m->key) ++t;
-      merged.push_back(*m++);
-    } else {
-      merged.push_back(*t++);
-    }
-  }
+  mergeByKey(mine, theirs, merged);
   target.replacePairs(merged);
+}
+
+void DSET::absorb(const DSET& other) {
+  if (other.pairCount_ == 0) return;
+  const std::vector<SetPair> others = other.pairs();
+  if (pairCount_ == 0) {
+    replacePairs(others);
+    return;
+  }
+  if (dense_) {
+    const std::int64_t low = std::int64_t{others.front().key} - base_;
+    const auto span = std::max<std::int64_t>(static_cast<std::int64_t>(slots_.size()),
+                                             std::int64_t{others.back().key} - base_ + 1);
+    // Keys in front of the slots would move every slot; too wide a span takes the sparse form.
+    if (low >= 0 && denseFits(static_cast<std::size_t>(span), pairCount_ + others.size())) {
+      slots_.resize(static_cast<std::size_t>(span));
+      present_.resize(presenceWords(slots_.size()));
+      for (const SetPair& pair : others) {
+        const auto i = static_cast<std::size_t>(pair.key - base_);
+        if (isPresent(present_.data(), i)) continue;
+        slots_[i] = packPair(pair.first, pair.second);
+        markPresent(present_.data(), i);
+        ++pairCount_;
+      }
+      if (!denseFits(slots_.size(), pairCount_)) makeSparse();
+      return;
+    }
+    makeSparse();
+  }
+  absorbSparse(others);
+}
+
+void DSET::absorbSparse(const std::vector<SetPair>& others) {
+  // Only the pairs from other's first key on are merged; those in front of it stay put.
+  const auto from = std::lower_bound(sparse_.begin(), sparse_.end(), others.front().key, keyLess);
+  std::vector<SetPair> merged;
+  const auto kept = static_cast<std::size_t>(from - sparse_.begin());
+  mergeByKey(std::span<const SetPair>(sparse_).subspan(kept), others, merged);
+  sparse_.erase(from, sparse_.end());
+  sparse_.insert(sparse_.end(), merged.begin(), merged.end());
+  pairCount_ = sparse_.size();
 }
 
 std::size_t DSET::pairCount() const { return pairCount_; }

@@ -34,6 +34,11 @@ class DSET {
   void removePair(std::int32_t key);
   // Stores every pair of this table into target, replacing target's pair under the same key.
   void mergeInto(DSET& target) const;
+  // Stores every pair of other under a key that has none here: this table's pairs win. It costs
+  // other's pairs and those of this table's that lie above other's first key, so a table that
+  // gathers the tables of many renumbered files, each keyed above the ones before, is not
+  // copied again for each of them.
+  void absorb(const DSET& other);
   void write(std::ostream& out) const;
 
   std::size_t pairCount() const;
@@ -58,6 +63,7 @@ class DSET {
                      std::size_t count);
   bool findPair(std::int32_t key, PackedPair& pair) const;
   void makeSparse();
+  void absorbSparse(const std::vector<SetPair>& others);
   void trimDense();
 
   // The pairs are held in whichever of two forms is smaller. Dense: a slot and a presence bit

@@ -250,8 +250,9 @@ TEST(Gathering, FailureUndoesEverythingTheRunMade) {
 TEST(Gathering, TakenNamesAndDevicesAreNeverStoredNames) {
   MemoryFolders folders;
   folders.entries = {
-      {"b/a.cnf", "#0 con.cel\n#1 x.cel\n#2 y.cel\n"},
+      {"b/a.cnf", "#0 con.cel\n#1 x.cel\n#2 y.cel\n#3 con.a.cel\n"},
       {"b/con.cel", "c"},
+      {"b/con.a.cel", "c.a"},
       {"b/x.cel", "x"},
       {"b/y.cel", "y"},
       {"x.cel/inside", "x is a folder here"},
@@ -259,7 +260,7 @@ TEST(Gathering, TakenNamesAndDevicesAreNeverStoredNames) {
       {"x~1.cel", "taken"},
   };
   const Gathered result = gather(folders, {"b/a.cnf"});
-  EXPECT_EQ(result.out, "#0\tcon~1.cel \r\n#1\tx~2.cel \r\n#2\ty~1.cel \r\n");
+  EXPECT_EQ(result.out, "#0\tcon~1.cel \r\n#1\tx~2.cel \r\n#2\ty~1.cel \r\n#3\tcon~1.a.cel \r\n");
 }
 
 TEST(CandidateName, KeepsEightDotThreeAndWholeCharacters) {
@@ -278,6 +279,8 @@ TEST(CandidateName, KeepsEightDotThreeAndWholeCharacters) {
       {"a.b.cel", 1, "a.b~1.cel"},
       {".cel", 1, ".cel~1"},
       {"a.cell", 1, "a~1.cell"},
+      {"con.a.cel", 1, "con~1.a.cel"},
+      {"LPT1.tar.gz", 2, "LPT1~2.tar.gz"},
       {"a\x83\x41\x83\x42\x83\x43"
        "b.cel",
        1, "a\x83\x41\x83\x42~1.cel"},

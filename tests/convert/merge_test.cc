@@ -61,6 +61,23 @@ TEST(Merge, TablesPairByPosition) {
   EXPECT_EQ(written(into), ";r\r\n$1 1,1\r\n");
 }
 
+TEST(Merge, MovesTheLinesItselfAndKeepsThemWhereTheyWere) {
+  // Lines of the added document are held elsewhere by address while a run goes on, so a merge
+  // moves them rather than copying them, and the receiving document's lines stay in place.
+  CNF into = documentFrom("%a\n#0 a\n;r\n$1 1,1\n");
+  CNF from = documentFrom("%b\n#1 b\n;e\n(1,1)\n$2 * 2,2\n");
+  std::vector<const LINE*> expected;
+  expected.push_back(&into.line(0));
+  expected.push_back(&from.line(0));
+  for (const std::int32_t i : {1, 2}) expected.push_back(&into.line(i));
+  // The paired table stands in the added table's line.
+  for (const std::int32_t i : {1, 2, 3, 4}) expected.push_back(&from.line(i));
+  ASSERT_TRUE(merge(into, from));
+  ASSERT_EQ(into.lineCount(), 8);
+  for (std::int32_t i = 0; i < 8; ++i) EXPECT_EQ(&into.line(i), expected[static_cast<std::size_t>(i)]) << i;
+  EXPECT_EQ(written(into), "%a\r\n%b\r\n#0\ta \r\n;r\r\n#1\tb\t*1 \r\n;e\r\n(1,1)\r\n$1 1,1 2,2\r\n");
+}
+
 TEST(Merge, KeepsEveryPairOfLargeTables) {
   std::string own = "$0", other = "$1";
   for (int i = 0; i < 1500; ++i) own += i % 2 ? " *" : " 1,1";

@@ -1,5 +1,6 @@
-// Properties over generated documents: renumbering is stable, and what tavu writes for a file,
-// or for a merge of files, comes back unchanged when it is run through again.
+// Properties over generated documents: renumbering is stable, what tavu writes for a file, or
+// for a merge of files, comes back unchanged when it is run through again, and a document built
+// by many merges is the one that a plain merge builds.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "convert/merge.h"
 #include "convert/renumber.h"
 #include "driver/run.h"
 #include "support/documents.h"
+#include "support/plain_merge.h"
 
 namespace tavu {
 namespace {
@@ -146,6 +149,65 @@ TEST(Properties, OutputRunThroughAgainComesBackTheSame) {
       ASSERT_EQ(runOnce(option, {once}), once) << option << "\n" << shown;
     }
   }
+}
+
+}  // namespace
+}  // namespace tavu
+
+namespace tavu {
+namespace {
+
+TEST(Properties, ManyMergesBuildWhatPlainMergesBuild) {
+  // Runs of 20 to 60 files merged one after another, renumbered above the numbers in use as a
+  // run does or left as they are, as with /N, so that their tables' keys follow on or overlap.
+  // Now and then a line is put in or taken out between merges, which the merge cannot have
+  // kept track of.
+  std::mt19937 random(2024);
+  RunOptions options;
+  options.longFiles = true;
+  std::ostringstream bar;
+  ProgressBar progress(bar);
+  int kcfsInserted = 0;
+  int tablesPaired = 0;
+  for (int round = 0; round < 60; ++round) {
+    const Shape& shape = round % 2 == 0 ? kWide : kNarrow;
+    const bool renumbered = round % 3 != 0;
+    CNF merged = test::documentFrom(generatedDocument(random, shape), options);
+    CNF plain = test::documentFrom(test::written(merged), options);
+    const unsigned files = 20 + random() % 41;
+    for (unsigned file = 1; file < files; ++file) {
+      const std::string bytes = generatedDocument(random, shape);
+      CNF added = test::documentFrom(bytes, options);
+      CNF plainAdded = test::documentFrom(bytes, options);
+      if (renumbered) {
+        const std::int32_t first = merged.highestObjectNumber() + 1;
+        ASSERT_TRUE(renumber(added, first, progress));
+        ASSERT_TRUE(renumber(plainAdded, first, progress));
+      }
+      if (merged.countOfKind(LineKind::kKcf) > 0 && added.countOfKind(LineKind::kKcf) > 0) ++kcfsInserted;
+      if (merged.countOfKind(LineKind::kSet) > 0 && added.countOfKind(LineKind::kSet) > 0) ++tablesPaired;
+      const std::int32_t predicted = mergedLineCount(merged, added);
+      ASSERT_TRUE(merge(merged, added));
+      test::plainlyMerge(plain, plainAdded);
+      ASSERT_EQ(added.lineCount(), 0);
+      ASSERT_EQ(merged.lineCount(), predicted);
+      ASSERT_EQ(test::written(merged), test::written(plain)) << "round " << round << ", file " << file;
+      if (random() % 8 == 0) {
+        const auto at = static_cast<std::int32_t>(random() % static_cast<unsigned>(merged.lineCount()));
+        if (random() % 2 == 0) {
+          const std::string text = random() % 2 == 0 ? "%put.kcf" : "$1 * 7,7";
+          ASSERT_TRUE(merged.insertText(text, at));
+          ASSERT_TRUE(plain.insertText(text, at));
+        } else {
+          ASSERT_TRUE(merged.removeAt(at));
+          ASSERT_TRUE(plain.removeAt(at));
+        }
+      }
+    }
+  }
+  // The runs reached what they are for.
+  EXPECT_GT(kcfsInserted, 200);
+  EXPECT_GT(tablesPaired, 200);
 }
 
 }  // namespace

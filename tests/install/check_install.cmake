@@ -5,14 +5,16 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 if(WINDOWS)
-  set(expected tavu${EXE_SUFFIX} tavu.txt README.md LICENSE examples/face.cnf examples/body.cnf examples/room.cnf
+  set(expected tavu${EXE_SUFFIX} tavu.txt tavu.ja.txt README.md README.ja.md LICENSE examples/face.cnf examples/body.cnf examples/room.cnf
       examples/merged.cnf)
   set(program ${PREFIX}/tavu${EXE_SUFFIX})
 else()
   set(expected
     bin/tavu${EXE_SUFFIX}
     share/man/man1/tavu.1
+    share/man/ja/man1/tavu.1
     share/doc/tavu/README.md
+    share/doc/tavu/README.ja.md
     share/doc/tavu/LICENSE
     share/doc/tavu/examples/face.cnf
     share/doc/tavu/examples/body.cnf

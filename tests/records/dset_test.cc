@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -155,6 +156,57 @@ TEST(SetTable, MergeIntoOverlaysSourcePairsOnTarget) {
   // A 0,0 of the source wins as any pair does; a "*" there lets the target's pair through.
   EXPECT_EQ(writtenTable(target), "$2 1,1 8,8 3,3 * 5,5 0,0 6,6 0,0");
   EXPECT_EQ(writtenTable(source), "$1 1,1 * 3,3 * 5,5 0,0");
+}
+
+TEST(SetTable, AbsorbKeepsItsOwnPairsAndTakesTheOthers) {
+  struct Case {
+    std::string own, other, expected;
+  };
+  const Case cases[] = {
+      // The other's keys follow the own ones, as a renumbered file's do; in the middle; in front;
+      // far behind, where the slots would be too sparse.
+      {"$1 1,1 2,2", "$2 * * 3,3 4,4", "$1 1,1 2,2 3,3 4,4"},
+      {"$1 1,1 * 3,3 * 5,5", "$2 9,9 8,8 7,7 6,6 0,0 4,4", "$1 1,1 8,8 3,3 6,6 5,5 4,4"},
+      {"$1 * * * 4,4 5,5", "$2 1,1 2,2 * 9,9", "$1 1,1 2,2 * 4,4 5,5"},
+      {"$1 1,1", "$2" + std::string(300, '*') + " 7,7", "$1 1,1" + std::string(299, '*') + " 7,7"},
+      // Nothing on either side.
+      {"$1", "$2 * 5,5", "$1 * 5,5"},
+      {"$1 * 5,5", "$2", "$1 * 5,5"},
+      {"$1", "$2", "$1"},
+  };
+  for (const Case& c : cases) {
+    DSET own = tableOf(c.own);
+    own.absorb(tableOf(c.other));
+    EXPECT_EQ(writtenTable(own), writtenTable(tableOf(c.expected))) << c.own << " <- " << c.other;
+  }
+}
+
+TEST(SetTable, AbsorbingManyTablesGivesWhatAPlainMapGives) {
+  // Tables in either form and of any spread: keys that follow on, overlap or lie in front.
+  std::mt19937 random(31);
+  for (int round = 0; round < 200; ++round) {
+    std::map<std::int32_t, std::pair<std::int16_t, std::int16_t>> expected;
+    DSET own = tableOf("$5");
+    std::int32_t next = 0;
+    for (int step = 0; step < 30; ++step) {
+      const bool followOn = random() % 3 != 0;
+      const std::int32_t from = followOn ? next : static_cast<std::int32_t>(random() % (next + 1));
+      const auto spread = static_cast<std::int32_t>(1 + random() % (random() % 2 ? 3 : 200));
+      std::vector<SetPair> pairs;
+      for (std::int32_t key = from + static_cast<std::int32_t>(random() % 4), count = 0; count < 40;
+           key += 1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(spread)), ++count)
+        pairs.push_back({key, static_cast<std::int16_t>(random()), static_cast<std::int16_t>(step)});
+      DSET other = tableOf("$9");
+      other.replacePairs(pairs);
+      own.absorb(other);
+      for (const SetPair& pair : pairs) expected.try_emplace(pair.key, pair.first, pair.second);
+      next = std::max(next, pairs.back().key + 1);
+    }
+    std::vector<SetPair> plain;
+    for (const auto& [key, values] : expected) plain.push_back({key, values.first, values.second});
+    ASSERT_EQ(own.pairCount(), plain.size());
+    ASSERT_EQ(writtenTable(own), plainlyWritten(5, plain)) << "round " << round;
+  }
 }
 
 TEST(SetLine, ReadsGeneratedLinesAsThePlainReadingDoes) {

@@ -296,7 +296,7 @@ try {
 
   // --- Files that do not look like .cnf, and many warnings ---
   const png = write("photo.png", Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]));
-  const cel = write("face.cel", Buffer.concat([Buffer.from("KiSS"), Buffer.alloc(60, 0x80)]));
+  const cel = write("face.cel", Buffer.concat([Buffer.from([0x10, 0x20, 0x30, 0x40]), Buffer.alloc(60, 0x80)]));
   const stopped = write("stops.cnf", Buffer.concat([Buffer.from("#0 a.cel\r\n\x1a"), Buffer.alloc(2000, 0x41)]));
   await it.addFiles([cel, png, stopped]);
   const rows = await page.$$eval("#files > li", (items) => items.map((item) => item.querySelector(".warnings")?.textContent || ""));
