@@ -436,17 +436,27 @@ try {
     compareZip(await it.zipBytes(), kaoCli, "顔.cnf", "a bundle of Shift-JIS names");
     await page.click("#remove-all");
 
-    // A damaged archive is refused at once, by name and with the library's reason; nothing else changes.
-    const broken = path.join(scratch, "broken.lzh");
-    fs.writeFileSync(broken, fs.readFileSync(lzh("hat")).subarray(0, 60));
+    // An archive that cannot be used is refused at once, by name and with the reader's reason;
+    // nothing else changes.
+    const hat = fs.readFileSync(lzh("hat"));
+    const damaged = Buffer.from(hat);
+    damaged[hat.indexOf("plain test bytes: a different skirt")] ^= 0xff;  // a stored entry's byte: its CRC fails
+    const refusals = [
+      ["cut.lzh", hat.subarray(0, 60), "could not be read, so nothing of it was added. The archive reader says: "],
+      ["damaged.lzh", damaged, "could not be read, so nothing of it was added. The archive reader says: "],
+      ["letter.zip", Buffer.from("Dear friend,\r\nthis is no archive.\r\n"), "could not be read"],
+      ["pictures.zip", writeZip([{ name: "a.cel", bytes: Buffer.from("plain test bytes") }]), "holds no .cnf file, so nothing was added."],
+    ];
     await it.choose([lzh("face")]);
     await it.settled();
-    await it.choose([broken]);
-    await page.waitForFunction(() => document.getElementById("status").textContent.includes("broken.lzh"));
-    check((await it.text("#status")).startsWith("broken.lzh could not be read, so nothing of it was added. The archive reader says: ") &&
-      sameList(await it.names(), ["face.cnf"]),
-    "a damaged archive is refused at once with its name and the reader's reason, and the list stays as it was: " +
-      (await it.text("#status")));
+    for (const [name, bytes, says] of refusals) {
+      fs.writeFileSync(path.join(scratch, name), bytes);
+      await it.choose([path.join(scratch, name)]);
+      await page.waitForFunction((n) => document.getElementById("status").textContent.startsWith(n), {}, name);
+      const status = await it.text("#status");
+      check(status.startsWith(name + " " + says) && sameList(await it.names(), ["face.cnf"]),
+        `${name} is refused at once with its name and why, and the list stays as it was: ${status}`);
+    }
     check(it.errors.length === 0, "the page reports no script errors " + JSON.stringify(it.errors));
     await page.close();
   }
