@@ -1,160 +1,157 @@
 // The page: keeps the files in merge order, turns the options into the command line's arguments,
 // runs TAVU's core in a worker, and shows what the command line would print, with the merged
-// document to download. Nothing here renumbers or merges: the core does all of that.
+// document, or the merged bundle, to download. Nothing here renumbers, merges or names a stored
+// file: the core does all of that.
 //
-// One state object holds the files, the options, the run in flight and the result; render()
-// draws the page from it. A result is shown only for the inputs it was made from: any change
-// stops a run in flight (its worker is ended, and a reply that still arrives is dropped) and
-// clears a shown result.
+// One state object (state.js) holds the files, the options, the run in flight and the result;
+// every action here changes it and then calls render(), which draws the page from it. A result
+// is shown only for the inputs it was made from: any change stops a run in flight (its worker is
+// ended, and a reply that still arrives is dropped) and clears a shown result.
 "use strict";
 
-(function () {
-  const kMarks = 79;  // the marks of a full progress bar on standard error
-  const kPreviewBytes = 64 * 1024;  // a longer preview takes the page a noticeable pause to lay out
-  const kLineLimit = 2048;
-  const kCollapseOver = 10;  // more messages of one kind than this, over all the files, are shown as a count
+TAVU.app = (function () {
   const kLanguageKey = "tavu-language";
-
-  const $ = (id) => document.getElementById(id);
+  const { state, kLineLimit, $, words, firstNumber, options, mergedLines, linesOf, labelFor, place, fileWarnings, warningsOf } =
+    TAVU.state;
+  const { renderFiles, renderChoosing, restoreFocus, wireDragging, focusOn } = TAVU.list;
+  const { clearResult, showResult, showZip } = TAVU.outcome;
+  const core = TAVU.core;
   const shiftJis = new TextDecoder("shift_jis");
-
-  const state = {
-    files: [],        // { id, name, label, bytes: Uint8Array, look: { lines, unrecognised, read } or null }
-    first: "0",       // the first object number as typed
-    mode: "full",
-    long: false,
-    running: null,    // { id, files, args, started } while a run is in flight
-    result: null,     // { reply, files, args } of the last run, while the inputs are unchanged
-    notice: null,     // "gone" or "stopped": why there is no result any more
-    said: "",         // what the last action did, for the status line: moved, added, removed
-    language: "en",
-  };
   let nextId = 1;
-  let runner = null;   // the worker for runs; ended when a run is stopped
-  let looker = null;   // the worker that counts the lines of added files
-  let downloadUrl = null;
-  let focusAfter = null;  // { id, action }: the control to focus once the list is drawn again
   let adding = null;      // the files added last, until each has been looked at
-
-  function words() {
-    return TAVU_WORDS[state.language];
-  }
-
-  // Workers start from a string, so that the page also works opened straight from disk.
-  let workerUrl = null;
-
-  function newWorker() {
-    if (!workerUrl) workerUrl = URL.createObjectURL(new Blob([TAVU_WORKER_SOURCE], { type: "text/javascript" }));
-    return new Worker(workerUrl);
-  }
-
-  function newRunner() {
-    runner = newWorker();
-    runner.onmessage = replied;
-    // A worker that dies (the browser may end one that asks for too much memory) never replies.
-    runner.onerror = () => {
-      if (state.running) replied({ data: { run: state.running.id, failed: "memory" } });
-    };
-  }
-
-  // --- The inputs -------------------------------------------------------------------------
-
-  // The first object number as typed: digits only, full-width digits read as their ASCII twins.
-  function firstNumber() {
-    const text = state.first.replace(/[\uff10-\uff19]/g, (d) => String.fromCharCode(d.charCodeAt(0) - 0xfee0))
-      .replace(/^[\s\u3000]+|[\s\u3000]+$/g, "");
-    if (text === "") return { error: "firstEmpty" };
-    if (!/^[0-9]+$/.test(text)) return { error: "firstDigits" };
-    const value = Number(text);
-    if (value > 32767) return { error: "firstTooBig" };
-    return { value, converted: text !== state.first };
-  }
-
-  // The command line the options stand for; the core adds "--" and the files by their places.
-  function options() {
-    const args = [];
-    if (state.mode === "none") args.push("/N");
-    if (state.mode === "only") args.push("/O");
-    if (state.long) args.push("/L");
-    args.push("/S" + firstNumber().value);
-    return args;
-  }
-
-  // The lines a merge of the files would hold, counted as the core counts them when it merges:
-  // a later file's first "[" and "=" lines are dropped, its first "(" line too when an earlier
-  // file has one, and its "$" tables are joined, by place, with the earlier ones. Null while a
-  // file's count is still being made.
-  function mergedLines(files = state.files) {
-    let total = 0;
-    let sized = false;
-    let tables = 0;
-    for (const [index, file] of files.entries()) {
-      const look = file.look;
-      if (!look || look.failed) return null;
-      total += index === 0 ? look.lines : look.lines - (sized && look.sizes > 0 ? 1 : 0) -
-        (look.colours > 0 ? 1 : 0) - (look.memories > 0 ? 1 : 0) - Math.min(tables, look.tables);
-      sized = sized || look.sizes > 0;
-      tables = Math.max(tables, look.tables);
-    }
-    return total;
-  }
-
-  // The lines the core reads in a file; 0 while they are being counted.
-  function linesOf(file) {
-    return file.look && !file.look.failed ? file.look.lines : 0;
-  }
-
-  // A name that a file in the list already shows, or one that looks the same, gets the first
-  // number behind it that makes it a name no file shows: a file may really be named "a (2)".
-  function labelFor(name) {
-    const same = (a, b) => a.normalize("NFC") === b.normalize("NFC");
-    const shown = (label) => state.files.some((file) => same(file.label, label));
-    if (!shown(name)) return name;
-    for (let n = 2; ; ++n) {
-      const label = name + " (" + n + ")";
-      if (!shown(label)) return label;
-    }
-  }
 
   // Every change of the inputs goes through here; said tells what the change did.
   function changed(said = "") {
     if (state.running) {
-      runner.terminate();
-      newRunner();
+      core.stop();
       state.running = null;
       state.notice = "stopped";
     } else if (state.result) {
-      state.notice = "gone";
+      // After a refusal a change is most likely its fix: what to do next, not what was lost.
+      const refused = state.result.reply.failed || state.result.reply.status !== 0;
+      state.notice = refused ? "again" : "gone";
     }
     state.result = null;
     state.said = said;
+    askNumbers();
     render();
   }
 
-  async function addFiles(list) {
+  // The object numbers each file will receive, worked out by the core as the inputs change: a
+  // merge of the files as they stand, with no line limit (a limit refuses, it moves no number).
+  function askNumbers() {
+    state.numbers = null;
+    state.numbersAsked = null;
+    if (state.files.length === 0 || firstNumber().error) return;
+    state.numbersAsked = { run: nextId++, files: state.files.slice() };
+    core.look({ kind: "numbers", run: state.numbersAsked.run, options: ["/L", ...options().filter((o) => o !== "/L")],
+      files: state.files.map((file) => file.bytes) });
+  }
+
+  // A file for the list; with folder and from when it is a .cnf of a bundle.
+  function newEntry(name, bytes, folder = null, from = null) {
+    return { id: nextId++, name, label: name, bytes, look: null, folder, from, gather: null };
+  }
+
+  // Into the list, and then to the worker to be looked at: an answer finds its file listed.
+  function addEntries(added) {
+    if (added.length === 0) return;
+    for (const entry of added) {
+      entry.label = labelFor(entry.name);
+      state.files.push(entry);
+    }
+    for (const entry of added) {
+      core.look({ kind: "look", file: entry.id, bytes: entry.bytes });
+      if (!entry.folder) continue;
+      core.look({ kind: "gather", run: entry.id, file: entry.id, options: ["/D", "/L", "/S0"], files: [entry.bytes],
+        folders: [entry.folder.entries], places: [0] });
+    }
+    adding = (adding || []).concat(added);
+    changed(words().added(added.map((file) => file.label)));
+  }
+
+  // A bundle with one .cnf is added at once; one with several waits for the user to choose.
+  function addBundle(bundle) {
+    const w = words();
+    if (bundle.cnfs.length === 0) {
+      state.said = w.noCnf(bundle.source);
+      render();
+      return;
+    }
+    const folders = bundle.folders.map((folder) => ({ id: nextId++, label: folder.label, entries: folder.entries }));
+    if (bundle.cnfs.length === 1) {
+      const cnf = bundle.cnfs[0];
+      addEntries([newEntry(cnf.label, cnf.bytes, folders[cnf.folder], folders[cnf.folder].label)]);
+      return;
+    }
+    // Heard once, from the box that takes the focus and asks.
+    state.choosing.push({ id: nextId++, bundle, folders, chosen: new Set() });
+    focusOn({ id: null, action: "choosing-" + state.choosing[state.choosing.length - 1].id });
+    render();
+  }
+
+  function chosen(choice, take) {
+    state.choosing = state.choosing.filter((one) => one !== choice);
+    const cnfs = choice.bundle.cnfs.filter((cnf, index) => take && choice.chosen.has(index));
+    focusOn({ id: null, action: "choose" });
+    if (cnfs.length === 0) {
+      state.said = words().noneChosen(choice.bundle.source);
+      render();
+      return;
+    }
+    addEntries(cnfs.map((cnf) => newEntry(cnf.label, cnf.bytes, choice.folders[cnf.folder], choice.folders[cnf.folder].label)));
+  }
+
+  // Plain files, archives among them, as chosen or dropped; folders come as bundles already.
+  async function addFiles(list, bundles = []) {
     const added = [];
+    const read = [];
     for (const file of list) {
       let bytes;
       try {
         bytes = new Uint8Array(await file.arrayBuffer());
       } catch (error) {
-        continue;  // a dropped folder, or a file that went away: nothing to add
+        continue;  // a file that went away: nothing to add
       }
-      const entry = { id: nextId++, name: file.name, label: labelFor(file.name), bytes, look: null };
-      state.files.push(entry);
-      added.push(entry);
-      looker.postMessage({ kind: "look", file: entry.id, bytes });
+      if (TAVU_BUNDLES.isArchive(file.name)) read.push({ name: file.name, answer: TAVU_BUNDLES.readArchive(bytes) });
+      else added.push(newEntry(file.name, bytes));
     }
-    if (added.length === 0) return;
-    adding = (adding || []).concat(added);
-    changed(words().added(added.map((file) => file.label)));
+    addEntries(added);
+    for (const bundle of bundles) addBundle(bundle);
+    for (const { name, answer } of read) {
+      const archive = await answer;
+      if (archive.failed) {
+        // Refused at once, by name and the library's reason; nothing else changes.
+        state.said = words().archiveFailed(name, archive.failed);
+        render();
+        continue;
+      }
+      addBundle(TAVU_BUNDLES.group(name, archive.entries));
+    }
   }
 
-  // Once the files added last are all looked at, what they warn of is said too.
+  // The looking worker's answers: the numbers for the inputs as they stand, what a bundle's file
+  // names, and each file's look; once the files added last are all looked at, what they warn of
+  // is said too.
   function looked(event) {
     const answer = event.data;
+    if (answer.kind === "numbers") {
+      // Only the answer for the inputs as they are now.
+      const asked = state.numbersAsked;
+      if (!asked || answer.run !== asked.run || answer.failed || answer.status !== 0) return;
+      state.numbers = new Map(asked.files.map((one, index) => [one.id, answer.received[index]]));
+      render();
+      return;
+    }
     const file = state.files.find((held) => held.id === answer.file);
     if (!file) return;
+    if (answer.kind === "gather") {
+      // What its lines name, found or not, as the core finds them in its folder.
+      const missing = answer.failed ? [] : Array.from(new Set(answer.missing.map((one) => TAVU_SJIS.decode(one.name))));
+      file.gather = answer.failed || !answer.gathered ? { failed: true } : { names: answer.stored.length + missing.length, missing };
+      render();
+      return;
+    }
     file.look = answer.failed ? { failed: true } : answer;
     if (adding && adding.every((one) => one.look || !state.files.includes(one))) {
       const warned = adding.filter((one) => state.files.includes(one) && fileWarnings(one).length > 0);
@@ -169,16 +166,12 @@
     render();
   }
 
-  function place(id) {
-    return state.files.findIndex((file) => file.id === id);
-  }
-
   function moveTo(id, to, action) {
     const from = place(id);
     if (from < 0 || to < 0 || to >= state.files.length || to === from) return;
     const [file] = state.files.splice(from, 1);
     state.files.splice(to, 0, file);
-    focusAfter = { id, action };
+    focusOn({ id, action });
     changed(words().moved(file.label, to + 1, state.files.length));
   }
 
@@ -186,18 +179,17 @@
     const at = place(id);
     const [file] = state.files.splice(at, 1);
     const next = state.files[Math.min(at, state.files.length - 1)];
-    focusAfter = next ? { id: next.id, action: "remove" } : { id: null, action: "choose" };
+    focusOn(next ? { id: next.id, action: "remove" } : { id: null, action: "choose" });
     changed(words().removed(file.label));
   }
 
   function removeAll() {
     const stopping = Boolean(state.running);
     state.files = [];
-    focusAfter = { id: null, action: "choose" };
+    state.bundleName = null;  // the next bundle is named after its own first file
+    focusOn({ id: null, action: "choose" });
     changed(stopping ? words().removedAllStopped : words().removedAll);
   }
-
-  // --- The run ----------------------------------------------------------------------------
 
   function canRun() {
     return state.files.length > 0 && !state.running && firstNumber().error === undefined;
@@ -205,12 +197,20 @@
 
   function runMerge() {
     if (!canRun()) return;
-    const args = options();
     const files = state.files.slice();
-    state.running = { id: nextId++, files, args };
+    // With a bundle among the files, the core gathers: each file's names are looked up in its own
+    // folder, and what it stores under which name comes back with the merged file.
+    const folders = Array.from(new Set(files.filter((file) => file.folder).map((file) => file.folder)));
+    const args = folders.length > 0 ? ["/D", ...options()] : options();
+    state.running = { id: nextId++, files, args, folders };
     state.result = null;
     state.notice = null;
-    runner.postMessage({ kind: "run", run: state.running.id, options: args, files: files.map((file) => file.bytes) });
+    const message = { kind: "run", run: state.running.id, options: args, files: files.map((file) => file.bytes) };
+    if (folders.length > 0) {
+      message.folders = folders.map((folder) => folder.entries);
+      message.places = files.map((file) => folders.indexOf(file.folder));
+    }
+    core.run(message);
     render();
   }
 
@@ -218,7 +218,7 @@
     const reply = event.data;
     // A reply from a run that was stopped, or that another has replaced, belongs to other inputs.
     if (!state.running || reply.run !== state.running.id) return;
-    state.result = { reply, files: state.running.files, args: state.running.args };
+    state.result = { reply, files: state.running.files, args: state.running.args, folders: state.running.folders };
     state.running = null;
     // What ran, for a person or a test to look up.
     document.body.dataset.lastRun = JSON.stringify({ args: state.result.args, status: reply.status, ms: reply.milliseconds });
@@ -231,119 +231,6 @@
     const box = outcome.getBoundingClientRect();
     const ring = 8;
     if (merge.top < ring || box.bottom + ring > window.innerHeight) $("run").scrollIntoView({ block: "start" });
-  }
-
-  // --- Drawing ----------------------------------------------------------------------------
-
-  function element(tag, className, text) {
-    const e = document.createElement(tag);
-    if (className) e.className = className;
-    if (text !== undefined) e.textContent = text;
-    return e;
-  }
-
-  function button(text, label, action, id, disabled, handler) {
-    const b = element("button", "secondary", text);
-    b.type = "button";
-    b.setAttribute("aria-label", label);
-    b.dataset.action = action;
-    b.dataset.id = id;
-    b.disabled = disabled;
-    b.addEventListener("click", handler);
-    return b;
-  }
-
-  // Why a file gives the core no line: "empty", "blank" (only white space before its end or a
-  // Ctrl-Z), or "stops" (a Ctrl-Z before any line); null when it gives lines or is not looked at.
-  function noLineBecause(file) {
-    if (!file.look || file.look.failed || file.look.lines > 0) return null;
-    if (file.bytes.length === 0) return "empty";
-    return file.look.read === file.bytes.length ? "blank" : "stops";
-  }
-
-  function fileWarnings(file) {
-    const w = words();
-    const warnings = [];
-    if (file.look && !file.look.failed) {
-      const none = noLineBecause(file);
-      if (none === "empty") warnings.push(w.warnEmpty);
-      else if (none === "blank") warnings.push(w.warnBlank);
-      else if (none === null && file.look.unrecognised === file.look.lines) warnings.push(w.warnNoLine);
-      if (file.look.read < file.bytes.length / 2) {
-        warnings.push(w.warnCtrlZ(w.size(file.look.read), w.size(file.bytes.length)));
-      }
-      if (file.look.lines >= kLineLimit && !state.long) warnings.push(w.warnLong);
-    }
-    if (!/\.cnf$/i.test(file.name)) warnings.push(w.warnName);
-    return warnings;
-  }
-
-  function renderFiles() {
-    const w = words();
-    const list = $("files");
-    // The list is drawn anew; a button in it that has the focus keeps it.
-    const held = document.activeElement;
-    if (!focusAfter && held && list.contains(held) && held.dataset.id) {
-      focusAfter = { id: Number(held.dataset.id), action: held.dataset.action || "row" };
-    }
-    list.replaceChildren();
-    state.files.forEach((file, index) => {
-      const item = element("li");
-      item.draggable = true;
-      item.dataset.id = file.id;
-      // Focus rests on the row after a move that leaves none of its buttons to press safely.
-      item.tabIndex = -1;
-      if (!file.look) item.dataset.counting = "";
-      const head = element("div", "file-head");
-      const about = element("span", "about");
-      about.append(element("span", "name", file.label));
-      const facts = [w.size(file.bytes.length)];
-      if (!file.look) facts.push(w.counting);
-      else if (!file.look.failed) facts.push(w.lines(file.look.lines));
-      if (index === 0) facts.push(w.receives);
-      about.append(element("span", "hint", facts.join(" · ")));
-      const last = state.files.length - 1;
-      const controls = element("span", "controls");
-      const removing = button(w.remove, w.removeOne(file.label), "remove", file.id, false, () => remove(file.id));
-      controls.append(
-        button(w.up, w.moveUp(file.label), "up", file.id, index === 0, () => moveTo(file.id, index - 1, "up")),
-        button(w.down, w.moveDown(file.label), "down", file.id, index === last, () => moveTo(file.id, index + 1, "down")),
-        button(w.top, w.moveTop(file.label), "top", file.id, index === 0, () => moveTo(file.id, 0, "top")),
-        removing);
-      head.append(about, controls);
-      item.append(head);
-      const warnings = fileWarnings(file);
-      if (warnings.length > 0) {
-        // Heard with the row and with its Remove button, where they help decide.
-        const box = element("ul", "warnings");
-        box.id = "warnings-" + file.id;
-        for (const text of warnings) box.append(element("li", "", text));
-        item.append(box);
-        item.setAttribute("aria-describedby", box.id);
-        removing.setAttribute("aria-describedby", box.id);
-      }
-      list.append(item);
-    });
-    const total = $("files-total");
-    total.hidden = state.files.length < 2;
-    total.textContent = w.total(state.files.length, mergedLines());
-    $("remove-all").hidden = state.files.length === 0;
-  }
-
-  // Puts focus where the last move or removal leaves the user: on the same button of the moved
-  // row while it can still be pressed, or else on the row itself. Never on a button that moves
-  // the file back, or removes it, when the key is pressed again; never on the page itself.
-  function restoreFocus() {
-    if (!focusAfter) return;
-    const { id, action } = focusAfter;
-    focusAfter = null;
-    if (id === null) {
-      $(action).focus();
-      return;
-    }
-    const target = document.querySelector(`#files button[data-id="${id}"][data-action="${action}"]`);
-    if (target && !target.disabled) target.focus();
-    else document.querySelector(`#files li[data-id="${id}"]`)?.focus();
   }
 
   function renderOptions() {
@@ -365,7 +252,10 @@
     const w = words();
     let text = "";
     if (state.running) text = w.working;
-    else if (state.result && state.result.reply.status === 0) text = w.merged(state.result.files.length);
+    else if (state.result && !state.result.reply.failed && state.result.reply.status === 0) {
+      const { reply, files } = state.result;
+      text = warningsOf(reply, files).length > 0 ? w.mergedWarnings(files.length) : w.merged(files.length);
+    }
     else {
       // With no file left there is nothing to merge again.
       const notice = state.notice && state.files.length > 0 ? w[state.notice] : "";
@@ -390,252 +280,12 @@
   }
 
   function render() {
+    renderChoosing();
     renderFiles();
     renderOptions();
     renderStatus();
     if (!state.result) clearResult();
     restoreFocus();
-  }
-
-  function clearResult() {
-    $("outcome").hidden = true;
-    $("alert").textContent = "";
-    $("messages").replaceChildren();
-    $("messages-box").hidden = true;
-    $("download-row").hidden = true;
-    $("numbers").hidden = true;
-    $("shared-box").hidden = true;
-    $("preview-box").hidden = true;
-    if (downloadUrl) URL.revokeObjectURL(downloadUrl);
-    downloadUrl = null;
-  }
-
-  // Standard error, line by line, with what each line is about; a file is named by its place.
-  function readMessages(err) {
-    const lines = shiftJis.decode(err).split("\r\n");
-    if (lines[lines.length - 1] === "") lines.pop();
-    const who = "\u0000(\\d+)\u0000";
-    const patterns = [
-      ["shared", new RegExp("^TAVU : Warning  filename = " + who + "  line = (\\d+) : (.*) is also in " + who + "$")],
-      ["unknown", new RegExp("^TAVU : Warning  filename = " + who + "  line = (\\d+) : ")],
-      ["convert", new RegExp("^TAVU : Convert \\.\\.\\." + who + "$")],
-      ["refusal", new RegExp("^TAVU : (Can't read!|Cnf_file is too long!|Convertr error!) : " + who + "$")],
-      ["refusal", /^(TAVU : Can't write! : standard output|Abnormal program termination)$/],
-    ];
-    let current = null;  // the file whose progress the marks show
-    const read = [];
-    for (const line of lines) {
-      const marks = /^o+/.exec(line);
-      if (marks) read.push({ kind: "marks", count: marks[0].length, file: current });
-      const text = marks ? line.slice(marks[0].length) : line;
-      if (marks && text === "") continue;
-      let entry = { kind: "other", text };
-      for (const [kind, pattern] of patterns) {
-        const match = pattern.exec(text);
-        if (!match) continue;
-        entry = { kind, text, match };
-        if (kind === "shared") Object.assign(entry, { file: +match[1], line: +match[2], name: match[3], earlier: +match[4] });
-        if (kind === "unknown" || kind === "convert") entry.file = +match[1];
-        if (kind === "refusal" && match[2] !== undefined) Object.assign(entry, { why: match[1], file: +match[2] });
-        break;
-      }
-      if (entry.kind === "convert") current = entry.file;
-      read.push(entry);
-    }
-    return read;
-  }
-
-  // The messages in the command line's order, but a kind of which there are many (warnings of
-  // one kind, or the Convert lines with their progress bars) is shown as a count that opens into
-  // its list, placed where the first of them stands: over all the files, not one file at a time.
-  function showMessages(read, files) {
-    const w = words();
-    const box = $("messages");
-    const named = (text) => text.replace(/\u0000(\d+)\u0000/g, (all, n) => (files[n] ? files[n].label : all));
-    const labelOf = (n) => (n !== null && files[n] ? files[n].label : "");
-    const kindOf = (entry) => (entry.kind === "marks" ? "convert" : entry.kind);
-    const folds = new Map();  // kind -> { group, files: Set }
-    const counts = new Map();
-    for (const entry of read) {
-      if (entry.kind !== "marks") counts.set(entry.kind, (counts.get(entry.kind) || 0) + 1);
-    }
-    for (const entry of read) {
-      let node;
-      if (entry.kind === "marks") {
-        node = element("progress");
-        node.max = kMarks;
-        node.value = entry.count;
-        node.setAttribute("aria-label", w.progressOf(labelOf(entry.file)));
-      } else {
-        node = element("div", "line", named(entry.text));
-        if (entry.kind === "refusal") node.classList.add("refusal");
-      }
-      const kind = kindOf(entry);
-      if (!["unknown", "shared", "convert"].includes(kind) || (counts.get(kind) || 0) <= kCollapseOver) {
-        box.append(node);
-        continue;
-      }
-      if (!folds.has(kind)) {
-        const group = element("details", "group");
-        group.dataset.kind = kind;
-        group.append(element("summary"));
-        box.append(group);
-        folds.set(kind, { group, files: new Set() });
-      }
-      const fold = folds.get(kind);
-      fold.group.append(node);
-      if (entry.kind !== "marks" && entry.file !== undefined) fold.files.add(entry.file);
-    }
-    const labels = { unknown: w.warningsUnknown, shared: w.warningsShared, convert: w.convertedFiles };
-    for (const [kind, fold] of folds) {
-      fold.group.querySelector("summary").textContent =
-        labels[kind](counts.get(kind), Array.from(fold.files, labelOf));
-    }
-    $("messages-box").hidden = read.length === 0;
-  }
-
-  function explain(reply, read, files) {
-    const w = words();
-    if (reply.failed) return reply.failed === "memory" ? w.whyMemory : w.whyFailed;
-    if (reply.status === 2) return w.whyUsage;
-    if (reply.status === 3) return w.whyMemory;
-    const refusal = read.find((entry) => entry.kind === "refusal");
-    if (!refusal || refusal.file === undefined) return w.whyWrite;
-    const file = files[refusal.file];
-    if (refusal.why === "Can't read!") {
-      const none = noLineBecause(file);
-      return none === "empty" ? w.whyEmpty(file.label) : none === "blank" ? w.whyBlank(file.label) : w.whyNotText(file.label);
-    }
-    if (refusal.why === "Convertr error!") return w.whyNumbers(file.label);
-    // Too long: the file itself, before it converts, or the merge, after it did.
-    const converted = read.some((entry) => entry.kind === "convert" && entry.file === refusal.file);
-    // A count not yet made is left out rather than guessed; the total is the one the core made.
-    if (!converted) return w.whyTooLongFile(file.label, mergedLines([file]));
-    return w.whyTooLongTotal(file.label, mergedLines(files.slice(0, refusal.file + 1)));
-  }
-
-  function showNumbers(received, files) {
-    const w = words();
-    const body = $("numbers").querySelector("tbody");
-    body.replaceChildren();
-    received.forEach((numbers, index) => {
-      const row = element("tr");
-      row.append(element("td", "", files[index].label),
-        element("td", "", numbers.any ? w.numbersRange(numbers.first, numbers.last) : w.numbersNone));
-      body.append(row);
-    });
-    $("numbers").hidden = received.length === 0;
-  }
-
-  // The line at each of the indexes, as an editor numbers it from 1. The core's index counts
-  // the lines it reads: it skips blank lines and joins a "$" line's continuation lines to it, as
-  // here, and it drops every CR, so that only a line feed ends a line.
-  function editorLines(bytes, indexes) {
-    const stop = bytes.indexOf(0x1a);
-    const end = stop < 0 ? bytes.length : stop;
-    const blank = (c) => c === 0x20 || (c >= 0x09 && c <= 0x0d);
-    let at = 0;
-    let line = 1;
-    const peek = () => {
-      while (at < end && bytes[at] === 0x0d) ++at;
-      return at < end ? bytes[at] : -1;
-    };
-    // Passes one line, and says whether it held anything but white space.
-    const pass = () => {
-      let filled = false;
-      for (; at < end && bytes[at] !== 0x0a; ++at) filled = filled || !blank(bytes[at]);
-      if (at < end) {
-        ++at;
-        ++line;
-      }
-      return filled;
-    };
-    const found = new Map();
-    const wanted = new Set(indexes);
-    const last = indexes.reduce((most, index) => Math.max(most, index), 0);
-    for (let index = 0; index <= last; ++index) {
-      for (let c = peek(); c >= 0 && blank(c); c = peek()) {
-        if (c === 0x0a) ++line;
-        ++at;
-      }
-      if (at >= end) break;
-      if (wanted.has(index)) found.set(index, line);
-      const table = bytes[at] === 0x24;
-      pass();
-      while (table && peek() === 0x20 && pass()) {
-        // a continuation line, joined to the table
-      }
-    }
-    return found;
-  }
-
-  function showShared(read, files) {
-    const w = words();
-    const list = element("ul");
-    list.id = "shared";
-    const entries = read.filter((one) => one.kind === "shared");
-    const lines = new Map();
-    for (const file of new Set(entries.map((one) => one.file))) {
-      lines.set(file, editorLines(files[file].bytes, entries.filter((one) => one.file === file).map((one) => one.line)));
-    }
-    for (const entry of entries) {
-      list.append(element("li", "", w.sharedItem(entry.name, files[entry.file].label, lines.get(entry.file).get(entry.line),
-        files[entry.earlier] ? files[entry.earlier].label : "")));
-    }
-    // Many are shown as a count that opens into the list.
-    if (entries.length > kCollapseOver) {
-      const fold = element("details", "group");
-      fold.append(element("summary", "", w.sharedCount(entries.length, new Set(entries.map((one) => one.file)).size)), list);
-      $("shared-list").replaceChildren(fold);
-    } else {
-      $("shared-list").replaceChildren(list);
-    }
-    $("shared-box").hidden = entries.length === 0;
-  }
-
-  function showPreview(out) {
-    const w = words();
-    let shown = out;
-    if (out.length > kPreviewBytes) {
-      // Cut at a line end, so that no two-byte character is split.
-      let end = kPreviewBytes;
-      while (end > 0 && out[end - 1] !== 0x0a) --end;
-      shown = out.subarray(0, end);
-    }
-    $("preview").textContent = shiftJis.decode(shown);
-    $("preview-note").textContent = shown.length < out.length ? w.previewCut(w.size(shown.length), w.size(out.length)) : "";
-    $("preview-box").hidden = false;
-  }
-
-  // Draws the result in full; called when a run replies and when the language changes.
-  function showResult() {
-    clearResult();
-    if (!state.result) return;
-    const w = words();
-    const { reply, files } = state.result;
-    const read = reply.failed ? [] : readMessages(reply.err);
-    const outcome = $("outcome");
-    outcome.hidden = false;
-    const good = !reply.failed && reply.status === 0;
-    outcome.className = "outcome " + (good ? "good" : "bad");
-    $("outcome-head").textContent = good ? w.merged(files.length) : w.refusedHead;
-    const why = $("outcome-why");
-    why.replaceChildren();
-    if (!reply.failed) showMessages(read, files);
-    if (good) {
-      downloadUrl = URL.createObjectURL(new Blob([reply.out], { type: "application/octet-stream" }));
-      $("download").href = downloadUrl;
-      $("size").textContent = w.downloadSize(w.size(reply.out.length));
-      $("download-row").hidden = false;
-      showShared(read, files);
-      showNumbers(reply.received, files);
-      showPreview(reply.out);
-      return;
-    }
-    const reason = explain(reply, read, files);
-    why.append(element("p", "", reason));
-    // Said at once, and beside the command line's own words.
-    $("alert").textContent = w.refusedHead + " " + reason;
   }
 
   function renderWords() {
@@ -681,45 +331,24 @@
     return "en";
   }
 
-  // --- Wiring -----------------------------------------------------------------------------
-
-  function wireDragging() {
-    const list = $("files");
-    let dragged = null;
-    list.addEventListener("dragstart", (event) => {
-      const item = event.target.closest("li[data-id]");
-      if (!item) return;
-      dragged = Number(item.dataset.id);
-      event.dataTransfer.effectAllowed = "move";
-      event.dataTransfer.setData("text/plain", item.querySelector(".name").textContent);
-    });
-    list.addEventListener("dragover", (event) => {
-      if (dragged === null || !event.target.closest("li[data-id]")) return;
-      event.preventDefault();
-      event.dataTransfer.dropEffect = "move";
-    });
-    list.addEventListener("drop", (event) => {
-      const item = event.target.closest("li[data-id]");
-      if (dragged === null || !item) return;
-      event.preventDefault();
-      event.stopPropagation();
-      const id = dragged;
-      dragged = null;
-      moveTo(id, place(Number(item.dataset.id)), "row");
-    });
-    list.addEventListener("dragend", () => {
-      dragged = null;
-    });
-  }
-
   function wire() {
-    newRunner();
-    looker = newWorker();
-    looker.onmessage = looked;
+    core.start({
+      replied,
+      looked,
+      died: () => {
+        if (state.running) replied({ data: { run: state.running.id, failed: "memory" } });
+      },
+    });
     $("choose").addEventListener("click", () => $("chooser").click());
     $("chooser").addEventListener("change", (event) => {
       addFiles(Array.from(event.target.files));
       event.target.value = "";
+    });
+    $("choose-folder").addEventListener("click", () => $("folder-chooser").click());
+    $("folder-chooser").addEventListener("change", async (event) => {
+      const files = Array.from(event.target.files);
+      event.target.value = "";
+      addFiles([], await TAVU_BUNDLES.fromChosenFolder(files));
     });
     const drop = document.body;
     const carriesFiles = (event) => event.dataTransfer && Array.from(event.dataTransfer.types).includes("Files");
@@ -733,7 +362,16 @@
       if (!carriesFiles(event)) return;
       event.preventDefault();
       $("drop").classList.remove("over");
-      addFiles(Array.from(event.dataTransfer.files));
+      // Folders are known only from the entries, which last no longer than this event.
+      const files = [];
+      const folders = [];
+      for (const item of Array.from(event.dataTransfer.items || [])) {
+        if (item.kind !== "file") continue;
+        const entry = item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
+        if (entry && entry.isDirectory) folders.push(entry);
+        else if (item.getAsFile()) files.push(item.getAsFile());
+      }
+      Promise.all(folders.map((folder) => TAVU_BUNDLES.fromDroppedFolder(folder))).then((bundles) => addFiles(files, bundles));
     });
     wireDragging();
     $("remove-all").addEventListener("click", removeAll);
@@ -752,6 +390,11 @@
       changed();
     });
     $("run").addEventListener("click", runMerge);
+    // The name is not an input of the merge: changing it makes the zip anew, and keeps the result.
+    $("bundle-name").addEventListener("input", (event) => {
+      state.bundleName = event.target.value;
+      if (state.result && state.result.folders.length > 0) showZip();
+    });
     for (const b of document.querySelectorAll("[data-language]")) {
       b.addEventListener("click", () => setLanguage(b.dataset.language, true));
     }
@@ -763,4 +406,5 @@
   }
 
   wire();
+  return { moveTo, remove, chosen };
 })();

@@ -1,12 +1,18 @@
 // Runs TAVU's core, compiled to WebAssembly, away from the page, so that a long run does not
 // freeze it. The page sends either
-//   { kind: "run", run, options: [string], files: [Uint8Array] }, answered with
-//   { kind: "run", run, status, out: Uint8Array, err: Uint8Array, received: [{ any, first, last }], milliseconds },
+//   { kind: "run", run, options: [string], files: [Uint8Array],
+//     folders (for bundles only): [[{ name: Uint8Array, bytes: Uint8Array }]], places: [folder index or -1] },
+// answered with
+//   { kind: "run", run, status, out: Uint8Array, err: Uint8Array, received: [{ any, first, last }],
+//     stored: [{ folder, name, as, copied, renamed, same, lines }], missing: [{ file, line, name }], milliseconds }
+// (stored and missing only from a run over folders: what the core stores under which name, and
+// the names it found no file for, with the line's index as the core counts, from 0),
 // or { kind: "look", file, bytes: Uint8Array }, answered with
 //   { kind: "look", file, lines, unrecognised, read, sizes, colours, memories, tables }
 // (the last four the counts of its "(", "[", "=" and "$" lines).
+// or { kind: "gather", file, ... } and { kind: "numbers", ... }: runs as well, answered as a run is.
 // Either answer is { kind, run or file, failed: text } when the module could not give it.
-// Files go by their place in the list: no name reaches the core.
+// The list's files go by their place in it: only the names of a bundle's files reach the core.
 "use strict";
 
 const corePromise = createTavuCore();
@@ -24,12 +30,23 @@ function count(value) {
   return out;
 }
 
-function request(options, files) {
+const kNoFolder = 0xffffffff;
+
+function request(options, files, folders, places) {
   const ascii = new TextEncoder();  // the page's options are plain ASCII
   const parts = [count(options.length)];
   for (const option of options) parts.push(field(ascii.encode(option)));
   parts.push(count(files.length));
   for (const bytes of files) parts.push(field(bytes));
+  // Without folders the request ends here, as it always has.
+  if (folders) {
+    parts.push(count(folders.length));
+    for (const entries of folders) {
+      parts.push(count(entries.length));
+      for (const entry of entries) parts.push(field(entry.name), field(entry.bytes));
+    }
+    for (const place of places) parts.push(count(place < 0 ? kNoFolder : place));
+  }
   const size = parts.reduce((sum, part) => sum + part.length, 0);
   const whole = new Uint8Array(size);
   let at = 0;
@@ -44,6 +61,9 @@ function reader(bytes) {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   let at = 4;
   return {
+    more() {
+      return at < bytes.length;
+    },
     next() {
       const value = view.getUint32(at, true);
       at += 4;
@@ -75,7 +95,26 @@ function runAnswer(bytes) {
     const last = fields.signed();
     received.push({ any, first, last });
   }
-  return { status, out, err, received };
+  const stored = [];
+  const missing = [];
+  // A core that does not gather ends its answer here.
+  const gathered = fields.more();
+  if (gathered) {
+    for (let n = fields.next(); n > 0; --n) {
+      const folder = fields.next();
+      const name = fields.block();
+      const as = fields.block();
+      const flags = fields.next();
+      const lines = fields.next();
+      stored.push({ folder, name, as, copied: (flags & 1) !== 0, renamed: (flags & 2) !== 0, same: (flags & 4) !== 0, lines });
+    }
+    for (let n = fields.next(); n > 0; --n) {
+      const file = fields.next();
+      const line = fields.next();
+      missing.push({ file, line, name: fields.block() });
+    }
+  }
+  return { status, out, err, received, gathered, stored, missing };
 }
 
 // Calls one of the core's functions on the bytes, and hands its answer, copied out, to read.
@@ -94,7 +133,8 @@ function call(core, name, input, read) {
 
 self.onmessage = async (event) => {
   const message = event.data;
-  const tag = message.kind === "run" ? { kind: "run", run: message.run } : { kind: "look", file: message.file };
+  // "gather" is a run of one file of a bundle over its folder, to see what its lines name.
+  const tag = message.kind === "look" ? { kind: "look", file: message.file } : { kind: message.kind, run: message.run, file: message.file };
   try {
     const core = await corePromise;
     if (message.kind === "look") {
@@ -107,7 +147,7 @@ self.onmessage = async (event) => {
       return;
     }
     const started = performance.now();
-    const reply = call(core, "_tavu_run", request(message.options, message.files), runAnswer);
+    const reply = call(core, "_tavu_run", request(message.options, message.files, message.folders, message.places), runAnswer);
     if (reply === null) {
       self.postMessage({ ...tag, failed: "memory" });
       return;

@@ -149,8 +149,8 @@ try {
   await page.focus("#files li:nth-child(3) button[data-action=up]");
   await page.keyboard.press("Enter");
   check((await it.focused()) === "Move room.cnf up", "after Move, focus stays on the moved file's same button");
-  check((await it.text("#status")).includes("result is gone") && !(await it.visible("#download")),
-    "a change after a merge says the result is gone, and takes the download away");
+  check((await it.text("#status")).includes("Press Merge again for a new one.") && !(await it.visible("#download")),
+    "a change after a merge says to merge again, and takes the download away");
   await page.evaluate(() => { document.getElementById("long").click(); document.getElementById("long").click(); });
   check((await it.focused()) === "Move room.cnf up", "when the list is drawn again, its focused button keeps the focus");
   // Pressed again, the key that moved a file must not move it back: the buttons that could
@@ -160,7 +160,7 @@ try {
   const reordered = ["room.cnf", "face.cnf", "body.cnf"];
   const movedTo = [await it.names(), await it.focused(), await it.text("#status")];
   await page.keyboard.press("Enter");
-  check(sameList(movedTo[0], reordered) && movedTo[1] === "LI" && movedTo[2].startsWith("room.cnf moved to place 1 of 3.") &&
+  check(sameList(movedTo[0], reordered) && movedTo[1] === "room.cnf" && movedTo[2].startsWith("room.cnf moved to place 1 of 3.") &&
     sameList(await it.names(), reordered),
   "Move to top puts the file first, says so, and leaves focus on its row, where Enter again moves nothing");
   run = await it.runMerge();
@@ -288,8 +288,9 @@ try {
   await it.setFirst("32767");
   run = await it.runMerge();
   check(run.status === 1 && (await it.shownMessages()) === (await it.decoded(tavu(scratch, ["/S32767", ...four]).err)) &&
-    (await it.text("#outcome-why")).includes("would pass 99999"),
-  "numbers passing 99999 are explained in plain words");
+    (await it.text("#outcome-why")).includes("would pass 99999") &&
+    sameList(await page.$$eval("#outcome-summary a", (all) => all.map((a) => a.getAttribute("href"))), ["#first"]),
+  "numbers passing 99999 are explained in plain words, with a link to the first object number");
   await it.setFirst("0");
   await it.removeAll();
 
@@ -544,8 +545,8 @@ try {
   const outcomeNode = nodes.find((node) => node.focused);
   check(outcomeNode && outcomeNode.name === "Result" && (await it.text("#alert")) === "",
     "the outcome that takes the focus is named only Result, so that the merge is heard once, from the status line");
-  const controls = [["button", "Choose files…"], ["textbox", "First object number"], ["radio", "Full"],
-    ["radio", "Only object number"], ["radio", "Not change"], ["button", "Merge"], ["button", "Move room.cnf up"],
+  const controls = [["button", "Choose files…"], ["textbox", "First object number"], ["radio", "Renumber and tidy every # line"],
+    ["radio", "Change only the numbers"], ["radio", "Keep the # lines as they are"], ["button", "Merge"], ["button", "Move room.cnf up"],
     ["button", "Remove face.cnf"], ["button", "Remove all"], ["link", "Download merged.cnf"]];
   const missing = controls.filter(([role, name]) => !has(role, name));
   // A table is left out of the tree of interesting nodes; it is looked up by its name and role.
@@ -555,7 +556,7 @@ try {
   // --- The language switch, remembered ---
   await page.click("[data-language=ja]");
   check((await page.$eval("html", (e) => e.lang)) === "ja" && (await it.text("#files-heading")).includes("ファイル") &&
-    (await it.text("#status")) === "3 ファイルを結合しました。" && (await it.shownMessages()).startsWith("TAVU : Convert ...face.cnf"),
+    (await it.text("#status")) === "3 個のファイルを結合しました。" && (await it.shownMessages()).startsWith("TAVU : Convert ...face.cnf"),
   "the switch turns the page's words to Japanese and leaves the command line's as they are");
   await page.reload();
   check((await it.text("#files-heading")).includes("ファイル"), "the language chosen is remembered");
@@ -615,11 +616,11 @@ try {
   const it = await open(japanese);
   const { page } = it;
   check((await page.$eval("html", (e) => e.lang)) === "ja" && (await it.text("#run")) === "結合する" &&
-    (await it.text("#choose")) === "ファイルを選ぶ…", "under a Japanese browser language the page speaks Japanese");
+    (await it.text("#choose")) === "ファイルを選択…", "under a Japanese browser language the page speaks Japanese");
   await it.addFiles(["face.cnf", "body.cnf"].map((name) => path.join(examplesDir, name)));
   await it.addFiles([write("顔のパーツ.cnf", "#3 face.cel\r\n")]);
   const run = await it.runMerge();
-  check(run.status === 0 && (await it.text("#status")) === "3 ファイルを結合しました。" &&
+  check(run.status === 0 && (await it.text("#status")) === "3 個のファイルを結合しました。" &&
     (await it.shownMessages()).includes("TAVU : Convert ...顔のパーツ.cnf\r\n") &&
     (await page.$eval("button[data-action=remove]", (b) => b.getAttribute("aria-label"))) === "face.cnf を外す",
   "the Japanese page says what happened in Japanese, and shows a Japanese file name as added");

@@ -1,14 +1,15 @@
 // The page as one file: tavu.html, copied alone into a folder of its own and opened from disk as a
 // double click opens it (no browser flags that loosen file access), merges the example files into
-// what the command line writes, and loads nothing but itself.
+// what the command line writes, reads two .lzh bundles with the archive reader it carries and
+// gives their zip, and loads nothing but itself.
 //
-// Usage: node single_file_test.mjs TAVU_HTML EXAMPLES_DIR
+// Usage: node single_file_test.mjs TAVU_HTML EXAMPLES_DIR BUNDLES_DIR
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { check, finish, launchChromium } from "./harness.mjs";
 
-const [single, examplesDir] = process.argv.slice(2);
+const [single, examplesDir, bundlesDir] = process.argv.slice(2);
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "tavu-single-"));
 const alone = path.join(scratch, "page");
@@ -17,7 +18,9 @@ fs.mkdirSync(alone);
 fs.mkdirSync(downloads);
 fs.copyFileSync(single, path.join(alone, "tavu.html"));
 const pageUrl = "file://" + path.join(alone, "tavu.html");
-console.log(`tavu.html: ${fs.statSync(single).size} bytes`);
+const size = fs.statSync(single).size;
+console.log(`tavu.html: ${size} bytes`);
+check(size <= 2.5 * 1024 * 1024, "tavu.html, with the archive reader inside, is at most 2.5 MB");
 
 const browser = await launchChromium(path.join(scratch, "profile"));
 
@@ -62,6 +65,22 @@ try {
   const got = state === "completed" && fs.existsSync(file) ? fs.readFileSync(file) : null;
   check(got !== null && got.equals(fs.readFileSync(path.join(examplesDir, "merged.cnf"))),
     "the download is byte for byte what the command line writes (examples/merged.cnf)");
+
+  // Bundles: the archive reader's worker and module come from inside the file too.
+  await page.click("#remove-all");
+  await chooser.uploadFile(path.join(bundlesDir, "face.lzh"), path.join(bundlesDir, "hat.lzh"));
+  await page.waitForSelector("#choosing fieldset input");
+  await page.click("#choosing fieldset input");
+  await page.click("#choosing fieldset .actions button");
+  await page.waitForFunction(() => document.querySelectorAll("#files > li").length === 2);
+  await page.evaluate(() => { delete document.body.dataset.lastRun; });
+  await page.click("#run");
+  await page.waitForFunction(() => document.body.dataset.lastRun, { timeout: 120000 });
+  await page.waitForSelector("#download-zip[data-state=ready]");
+  const zip = Buffer.from(await page.evaluate(async () =>
+    Array.from(new Uint8Array(await (await fetch(document.getElementById("download-zip").href)).arrayBuffer()))));
+  check(zip.subarray(0, 4).equals(Buffer.from("PK\x03\x04", "latin1")) && zip.includes(Buffer.from("skirt2~1.cel")),
+    "two .lzh bundles are read and merged into a zip that holds the renamed file");
   for (const worker of page.workers()) noteRequest(worker.url());
   check(elsewhere.length === 0, "the page loads nothing beside itself " + JSON.stringify(elsewhere));
   check(pageErrors.length === 0, "the page reports no errors " + JSON.stringify(pageErrors));

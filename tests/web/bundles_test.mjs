@@ -1,0 +1,514 @@
+// Whole bundles in the page, opened straight from disk in the system's Chromium: two bundles whose
+// names clash, as .lzh archives, as .zip archives and as folders, are merged, and the zip the page
+// offers is compared, file by file, with what `tavu /D` stores run from an empty folder with the
+// same bundles unpacked beside it. Then what a person must be able to trust: the same-file and
+// no-line warnings, a refusal's way to its fix, a damaged archive, both languages, and axe-core
+// over every state. Last, the figures for two bundles of 300 files each.
+//
+// Usage: node bundles_test.mjs PAGE_DIR BUNDLES_DIR OUT_DIR
+// The command line is TAVU_COMMAND_LINE (a tavu program), or else the build's tavu.js under node.
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import { createRequire } from "node:module";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+import { check, finish, launchChromium } from "./harness.mjs";
+
+const [pageDir, bundlesDir, outDir] = process.argv.slice(2);
+const commandLine = process.env.TAVU_COMMAND_LINE
+  ? [path.resolve(process.env.TAVU_COMMAND_LINE)]
+  : [process.execPath, path.resolve(pageDir, "..", "tavu.js")];
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+fs.mkdirSync(outDir, { recursive: true });
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "tavu-bundles-"));
+const downloads = path.join(scratch, "downloads");
+fs.mkdirSync(downloads);
+
+// --- Zips, read and written here without the page's library ---
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// The entries of a zip, in the order of its central directory: { name, bytes, time, date, flags }.
+function readZip(zip) {
+  const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  const count = zip.readUInt16LE(end + 10);
+  let at = zip.readUInt32LE(end + 16);
+  const entries = [];
+  for (let n = 0; n < count; ++n) {
+    const method = zip.readUInt16LE(at + 10);
+    const size = zip.readUInt32LE(at + 20);
+    const nameLength = zip.readUInt16LE(at + 28);
+    const skip = zip.readUInt16LE(at + 30) + zip.readUInt16LE(at + 32);
+    const local = zip.readUInt32LE(at + 42);
+    const name = zip.subarray(at + 46, at + 46 + nameLength);
+    const flags = zip.readUInt16LE(at + 8);
+    const data = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
+    const stored = zip.subarray(data, data + size);
+    const bytes = method === 0 ? stored : zlib.inflateRawSync(stored);
+    entries.push({ name: flags & 0x800 ? name.toString("utf8") : name.toString("latin1"), bytes,
+      time: zip.readUInt16LE(at + 12), date: zip.readUInt16LE(at + 14), crc: zip.readUInt32LE(at + 16) === crc32(bytes) });
+    at += 46 + nameLength + skip;
+  }
+  return entries;
+}
+
+// A zip that only stores: [{ name, bytes }] -> Buffer.
+function writeZip(files) {
+  const locals = [];
+  const centrals = [];
+  let offset = 0;
+  for (const { name, bytes } of files) {
+    const nameBytes = Buffer.from(name, "latin1");
+    const head = Buffer.alloc(30);
+    head.writeUInt32LE(0x04034b50, 0);
+    head.writeUInt16LE(10, 4);
+    head.writeUInt32LE(crc32(bytes), 14);
+    head.writeUInt32LE(bytes.length, 18);
+    head.writeUInt32LE(bytes.length, 22);
+    head.writeUInt16LE(nameBytes.length, 26);
+    const central = Buffer.alloc(46);
+    central.writeUInt32LE(0x02014b50, 0);
+    central.writeUInt16LE(10, 4);
+    central.writeUInt16LE(10, 6);
+    head.copy(central, 16, 14, 26);
+    central.writeUInt16LE(nameBytes.length, 28);
+    central.writeUInt32LE(offset, 42);
+    locals.push(head, nameBytes, bytes);
+    centrals.push(central, nameBytes);
+    offset += 30 + nameBytes.length + bytes.length;
+  }
+  const directory = Buffer.concat(centrals);
+  const end = Buffer.alloc(22);
+  end.writeUInt32LE(0x06054b50, 0);
+  end.writeUInt16LE(files.length, 8);
+  end.writeUInt16LE(files.length, 10);
+  end.writeUInt32LE(directory.length, 12);
+  end.writeUInt32LE(offset, 16);
+  return Buffer.concat([...locals, directory, end]);
+}
+
+// `tavu /D` on the bundles' .cnf files (paths below bundlesDir), run from an empty folder with the
+// bundles unpacked beside it: its standard output, standard error, and every file it stored, by
+// its name read as Shift-JIS.
+function gatherOnCommandLine(cnfs, from = bundlesDir) {
+  const run = fs.mkdtempSync(path.join(scratch, "cli-"));
+  for (const bundle of new Set(cnfs.map((cnf) => cnf.split("/")[0]))) {
+    fs.cpSync(path.join(from, bundle), path.join(run, bundle), { recursive: true });
+  }
+  return gatherIn(run, cnfs);
+}
+
+const shiftJis = new TextDecoder("shift_jis");
+function gatherIn(run, cnfs) {
+  const here = path.join(run, "bundle");
+  fs.mkdirSync(here);
+  const [program, ...front] = commandLine;
+  const result = spawnSync(program, [...front, "/D", ...cnfs.map((cnf) => "../" + cnf)], { cwd: here, maxBuffer: 1 << 30 });
+  const names = fs.readdirSync(here, { encoding: "buffer" }).sort(Buffer.compare);
+  const stored = new Map(names.map((name) => [shiftJis.decode(name),
+    fs.readFileSync(Buffer.concat([Buffer.from(here + "/"), name]))]));
+  return { status: result.status, out: result.stdout, err: result.stderr.toString("latin1"), stored };
+}
+
+const sameBytes = (a, b) => a && b && Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
+const sameList = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+// The zip against the command line: the merged .cnf under its name, then every stored file.
+function compareZip(zip, cli, cnfName, what) {
+  const entries = readZip(zip);
+  const rest = entries.slice(1);
+  const differing = rest.filter((entry) => !sameBytes(entry.bytes, cli.stored.get(entry.name))).map((entry) => entry.name);
+  const absent = [...cli.stored.keys()].filter((name) => !rest.some((entry) => entry.name === name));
+  check(cli.status === 0 && entries[0].name === cnfName && sameBytes(entries[0].bytes, cli.out) &&
+    differing.length === 0 && absent.length === 0 && entries.every((entry) => entry.crc),
+  `${what}: the zip holds ${cnfName}, byte for byte tavu /D's standard output, and the ${cli.stored.size} ${cli.stored.size === 1 ? "file" : "files"} it stores, ` +
+    `byte for byte and under its names` + (differing.length + absent.length ? ` (differing ${differing}, absent ${absent})` : ""));
+  // 1980-01-01 00:00 in the fields of a zip entry.
+  check(entries.every((entry) => entry.date === 0x21 && entry.time === 0), `${what}: every entry has the one fixed time stamp`);
+}
+
+// --- The page ---
+
+const browser = await launchChromium(path.join(scratch, "profile"), ["--allow-file-access-from-files"]);
+async function open(viewport = { width: 1100, height: 1400 }, language = null) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
+  const cdp = await page.createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, eventsEnabled: true });
+  await page.goto("file://" + path.resolve(pageDir, "index.html"));
+  // The page remembers the language last chosen; each test starts from the one it names.
+  await page.click(`[data-language=${language || "en"}]`);
+  const it = { page, errors };
+  it.text = (selector) => page.$eval(selector, (e) => e.textContent);
+  it.texts = (selector) => page.$$eval(selector, (all) => all.map((e) => e.textContent));
+  it.visible = (selector) => page.$eval(selector, (e) => !e.closest("[hidden]") && e.getClientRects().length > 0);
+  it.names = () => it.texts("#files li .name");
+  it.focused = () => page.evaluate(() => document.activeElement && (document.activeElement.id || document.activeElement.tagName));
+  // Files or archives through Choose files; a folder through Choose a folder.
+  it.choose = async (paths, input = "#chooser") => (await page.$(input)).uploadFile(...paths);
+  // Waits until every file in the list is counted and looked up, and the numbers are worked out.
+  it.settled = () => page.waitForFunction(() => {
+    const rows = Array.from(document.querySelectorAll("#files > li"));
+    return rows.length > 0 && rows.every((row) => !row.hasAttribute("data-counting") && /object numbers|オブジェクト番号/.test(row.textContent) &&
+      !/looking up|探しています/.test(row.textContent));
+  }, { timeout: 60000 }).catch(async (error) => {
+    throw new Error(`the list did not settle: ${JSON.stringify(await it.texts("#files > li"))}; ${await it.text("#status")}`, { cause: error });
+  });
+  // Ticks the named .cnf files of the bundle waiting to be chosen from, and adds them.
+  it.pick = async (labels) => {
+    await page.waitForSelector("#choosing fieldset");
+    for (const label of labels) {
+      const id = await page.$$eval("#choosing label", (all, wanted) => all.find((l) => l.textContent === wanted).htmlFor, label);
+      await page.click("#" + id);
+    }
+    await page.click("#choosing fieldset .actions button:not(.secondary)");
+  };
+  it.merge = async () => {
+    await page.evaluate(() => { delete document.body.dataset.lastRun; });
+    await page.click("#run");
+    await page.waitForFunction(() => document.body.dataset.lastRun, { timeout: 120000 });
+    return JSON.parse(await page.evaluate(() => document.body.dataset.lastRun));
+  };
+  // The zip is made in a worker, and offered once it is there.
+  it.zipReady = () => page.waitForSelector("#download-zip[data-state=ready]", { timeout: 60000 });
+  // The zip as the page offers it, through the browser's own download.
+  it.downloadZip = async () => {
+    await it.zipReady();
+    for (const file of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, file));
+    const done = new Promise((resolve) => {
+      const listener = (event) => {
+        if (event.state === "completed" || event.state === "canceled") {
+          cdp.off("Browser.downloadProgress", listener);
+          resolve(event.state);
+        }
+      };
+      cdp.on("Browser.downloadProgress", listener);
+    });
+    const name = await page.$eval("#download-zip", (a) => a.download);
+    await page.click("#download-zip");
+    return (await done) === "completed" ? fs.readFileSync(path.join(downloads, name)) : null;
+  };
+  it.zipBytes = async () => (await it.zipReady(), Buffer.from(await page.evaluate(async () =>
+    Array.from(new Uint8Array(await (await fetch(document.getElementById("download-zip").href)).arrayBuffer())))));
+  it.axe = async (what) => {
+    await page.evaluate(axeSource);
+    const result = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
+    const found = result.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+    check(found.length === 0, `axe-core finds no violation ${what}` + (found.length ? ": " + found.join("; ") : ""));
+  };
+  it.shot = (name) => page.screenshot({ path: path.join(outDir, name), fullPage: true });
+  return it;
+}
+
+const lzh = (name) => path.join(bundlesDir, name + ".lzh");
+const cli = gatherOnCommandLine(["face/face.cnf", "hat/hat.cnf"]);
+
+try {
+  // --- Two bundles as .lzh archives ---
+  {
+    const it = await open();
+    const { page } = it;
+    await it.axe("at rest");
+    await it.choose([lzh("face"), lzh("hat")]);
+    await page.waitForSelector("#choosing fieldset");
+    const offered = await page.$$eval("#choosing .choice", (rows) => rows.map((row) => row.textContent));
+    check(sameList(await it.names(), ["face.cnf"]) && offered.length === 2 &&
+      offered[0].startsWith("hat.cnffrom hat.lzh ·") && offered[1].startsWith("alt.cnffrom hat.lzh/alt ·"),
+    "an archive of one .cnf is added at once; one of two lists both, each with its folder, and adds none before asked");
+    await it.axe("while an archive's .cnf files wait to be chosen");
+    await it.pick(["hat.cnf"]);
+    await it.settled();
+    const rows = await it.texts("#files li .hint");
+    check(sameList(await it.names(), ["face.cnf", "hat.cnf"]) &&
+      rows[0].startsWith("from face.lzh · 124 bytes · 8 lines · 4 files named, none missing") &&
+      rows[1].startsWith("from hat.lzh · 122 bytes · 8 lines · 4 files named, 1 missing"),
+    "each entry shows where it comes from, its lines, how many files it names and how many are missing: " + JSON.stringify(rows));
+    await page.click("#files li:nth-child(2) details.missing summary");
+    check((await it.text("#files li:nth-child(2) details.missing .names")) === "ghost.cel", "the missing file is named on request");
+    check(rows[0].includes("object numbers 0 to 3") && rows[1].includes("object numbers 4 to 7"),
+      "before Merge, each file shows the object numbers the core will give it");
+    await it.shot("bundles-added.png");
+    await it.axe("with bundles added");
+
+    const run = await it.merge();
+    check(run.status === 0 && run.args[0] === "/D", "a merge of bundles runs the core's gathering (/D)");
+    const zip = await it.downloadZip();
+    compareZip(zip, cli, "face.cnf", ".lzh bundles");
+    check(sameBytes(zip, await it.zipBytes()) && (await page.$eval("#download-zip", (a) => a.download)) === "face.zip",
+      "the zip is named after the first .cnf file");
+    const again = (await it.merge(), await it.zipBytes());
+    check(sameBytes(zip, again), "the same inputs give the same zip, byte for byte");
+    check((await it.text("#outcome-head")) === "Merged 2 files, with warnings." &&
+      (await it.text("#gathered")).includes("hat.lzh's skirt2.cel is a different file from face.lzh's, so it is stored as skirt2~1.cel, " +
+        "and its 2 lines say so.") &&
+      (await it.text("#gathered")).includes("hat.lzh's EYE.CEL has the same bytes as face.lzh's eye.cel, so it is stored once") &&
+      (await it.text("#gathered")).includes("hat.cnf, line 6: ghost.cel is not in its folder"),
+    "the outcome says, in plain words and at the editor's line, what was renamed and why, what is stored once, and what is missing");
+    const shown = await page.$$eval("#messages .line", (lines) => lines.map((l) => l.textContent + "\r\n").join(""));
+    const told = cli.err.replace(/^o+\r\n/gm, "").replace(/\.\.\/(face|hat)\//g, "");
+    check(shown === told && (await page.$eval("#messages", (e) => e.lang)) === "en" &&
+      (await it.text("#messages-heading")) === "The command line's own messages (in English)",
+    "the command line's own messages stand as it prints them, counted from 0, under their own heading, marked as English");
+    await it.shot("outcome-renames-en.png");
+    await it.axe("after a merge of bundles");
+
+    // merged.cnf alone is still there.
+    check(await it.visible("#download") && sameBytes(Buffer.from(await page.evaluate(async () =>
+      Array.from(new Uint8Array(await (await fetch(document.getElementById("download").href)).arrayBuffer())))), cli.out),
+    "merged.cnf alone can still be downloaded");
+
+    // The bundle's name: edited, and at fault.
+    await page.click("#bundle-name", { clickCount: 3 });
+    await page.keyboard.type("dress");
+    const renamed = await it.zipBytes();
+    check((await page.$eval("#download-zip", (a) => a.download)) === "dress.zip" && readZip(renamed)[0].name === "dress.cnf",
+      "an edited name names the zip and the merged .cnf inside it, and keeps the result");
+    await page.click("#bundle-name", { clickCount: 3 });
+    await page.keyboard.press("Backspace");
+    const links = await page.$$eval("#outcome-summary a", (all) => all.map((a) => [a.textContent, a.getAttribute("href")]));
+    await page.click("#outcome-summary a");
+    check(sameList(links, [["Enter a name for the bundle.", "#bundle-name"]]) && (await it.focused()) === "bundle-name" &&
+      (await page.$eval("#download-zip", (a) => a.getAttribute("aria-disabled"))) === "true",
+    "an empty name puts an error summary at the top of the outcome whose link moves the focus to the name");
+    await page.keyboard.type("face");
+
+    // Japanese.
+    await page.click("[data-language=ja]");
+    check((await it.text("#outcome-head")) === "2 個のファイルを結合しました（注意があります）。" &&
+      (await it.text("#gathered")).includes("hat.lzh の skirt2.cel は、face.lzh の同じ名前のファイルとは別のファイルなので、skirt2~1.cel という名前で入れ") &&
+      (await it.text("#messages-heading")) === "コマンドライン版の出力（英語）",
+    "in Japanese the outcome says the same in Japanese, and the command line's messages stay in English");
+    await it.shot("outcome-renames-ja.png");
+    await it.axe("after a merge of bundles, in Japanese");
+    await page.setViewport({ width: 375, height: 800 });
+    const wide = await page.evaluate(() => document.documentElement.scrollWidth);
+    check(wide <= 375, `at phone width the outcome fits the screen (${wide} CSS pixels wide)`);
+    await it.shot("outcome-phone.png");
+    check(it.errors.length === 0, "the page reports no script errors " + JSON.stringify(it.errors));
+    await it.page.close();
+  }
+
+  // A folder dropped on the page: its entries as the browser's file system API gives them, in
+  // batches and with a subfolder, built here from the bundle's files.
+  const dropFolder = async (it, bundle) => {
+    const files = [];
+    const walk = (dir, prefix) => {
+      for (const name of fs.readdirSync(dir).sort()) {
+        const full = path.join(dir, name);
+        if (fs.statSync(full).isDirectory()) walk(full, prefix + name + "/");
+        else files.push([prefix + name, Array.from(fs.readFileSync(full))]);
+      }
+    };
+    walk(path.join(bundlesDir, bundle), "");
+    await it.page.evaluate((bundle, files) => {
+      const directory = (name, children) => ({
+        isDirectory: true, isFile: false, name,
+        createReader() {
+          const batches = [children.slice(0, 2), children.slice(2), []];
+          return { readEntries: (done) => setTimeout(() => done(batches.shift() || [])) };
+        },
+      });
+      const file = (name, bytes) => ({ isDirectory: false, isFile: true, name,
+        file: (done) => setTimeout(() => done(new File([new Uint8Array(bytes)], name))) });
+      const tree = (prefix) => {
+        const here = files.filter(([p]) => p.startsWith(prefix) && p.length > prefix.length);
+        const subs = [...new Set(here.map(([p]) => p.slice(prefix.length)).filter((p) => p.includes("/")).map((p) => p.split("/")[0]))];
+        return [...here.filter(([p]) => !p.slice(prefix.length).includes("/")).map(([p, b]) => file(p.slice(prefix.length), b)),
+          ...subs.map((sub) => directory(sub, tree(prefix + sub + "/")))];
+      };
+      const dropped = new Event("drop", { bubbles: true, cancelable: true });
+      Object.defineProperty(dropped, "dataTransfer", { value: { types: ["Files"], files: [],
+        items: [{ kind: "file", webkitGetAsEntry: () => directory(bundle, tree("")), getAsFile: () => null }] } });
+      document.getElementById("drop").dispatchEvent(dropped);
+    }, bundle, files);
+  };
+
+  // --- The same bundles as .zip archives, and as folders chosen and dropped ---
+  for (const [what, add] of [
+    ["dropped folders", async (it) => {
+      await dropFolder(it, "face");
+      await it.settled();
+      await dropFolder(it, "hat");
+      await it.page.waitForSelector("#choosing fieldset");
+      const offered = await it.texts("#choosing .choice .hint");
+      check(offered.length === 2 && offered[0].startsWith("from hat ·") && offered[1].startsWith("from hat/alt ·"),
+        "a dropped folder is read to its depths, and a .cnf in its subfolder has that subfolder as its folder");
+    }],
+    [".zip bundles", (it) => it.choose([path.join(bundlesDir, "face.zip"), path.join(bundlesDir, "hat.zip")])],
+    ["folders", async (it) => {
+      await it.choose([path.join(bundlesDir, "face")], "#folder-chooser");
+      await it.settled();
+      await it.choose([path.join(bundlesDir, "hat")], "#folder-chooser");
+    }],
+  ]) {
+    const it = await open();
+    await add(it);
+    await it.pick(["hat.cnf"]);
+    await it.settled();
+    await it.merge();
+    compareZip(await it.zipBytes(), cli, "face.cnf", what);
+    await it.page.close();
+  }
+
+  // --- Trust: the same file twice, a file of no recognised line, a refusal, a damaged archive ---
+  {
+    const it = await open();
+    const { page } = it;
+    const notes = path.join(scratch, "notes.txt");
+    fs.writeFileSync(notes, "Remember to buy milk.\r\n");
+    await it.choose([lzh("face"), lzh("face")]);
+    await it.settled();
+    await page.waitForFunction(() => document.querySelectorAll("#files > li").length === 2);
+    await it.settled();
+    const second = await it.text("#files li:nth-child(2) .warnings");
+    check(second.includes("It has exactly the same bytes as face.cnf, which is already in the list") &&
+      (await page.$("#files li:nth-child(1) .warnings li")) === null,
+    "a file with the same bytes as one already listed is warned about as it is added");
+    await page.click("#files li:nth-child(2) button[data-action=remove-copy]");
+    check(sameList(await it.names(), ["face.cnf"]), "its button removes the copy");
+
+    await it.choose([notes]);
+    await it.settled();
+    await it.merge();
+    check((await it.text("#outcome-head")) === "Merged 2 files, with warnings." &&
+      (await it.text("#outcome-why")).includes("Warning for notes.txt: TAVU recognises no line in it"),
+    "a file in which TAVU recognises no line keeps the outcome from plain Merged, and is named");
+    await page.click("#remove-all");
+
+    // Too long: the refusal's link leads to the Long files box, and then the page says what to do.
+    const long = path.join(scratch, "long.cnf");
+    fs.writeFileSync(long, Array.from({ length: 2100 }, (_, n) => `#${n} c${n}.cel\r\n`).join(""));
+    await it.choose([long]);
+    await it.settled();
+    const refused = await it.merge();
+    const links = await page.$$eval("#outcome-summary a", (all) => all.map((a) => [a.textContent, a.getAttribute("href")]));
+    await it.shot("refusal.png");
+    await it.axe("after a refusal");
+    await page.click("#outcome-summary a");
+    check(refused.status !== 0 && sameList(links, [["Tick “Long files (no line limit)”", "#long"]]) && (await it.focused()) === "long",
+      "a refusal's error summary links to the Long files box, and the link moves the focus there");
+    await page.keyboard.press("Space");
+    check((await it.text("#status")) === "Press Merge again.", "once the box is ticked, the page says to press Merge again");
+    await page.click("[data-language=ja]");
+    await it.merge();
+    await it.axe("after a merge, in Japanese");
+    await page.click("[data-language=en]");
+    await page.click("#remove-all");
+
+    // A folder's names, read as text, reach the core as the Shift-JIS bytes the bundle's lines hold.
+    check(sameList(await page.evaluate(() => Array.from(TAVU_SJIS.encode("顔のパーツｱ.cel").bytes)),
+      [0x8a, 0xe7, 0x82, 0xcc, 0x83, 0x70, 0x81, 0x5b, 0x83, 0x63, 0xb1, 0x2e, 0x63, 0x65, 0x6c]) &&
+      (await page.evaluate(() => TAVU_SJIS.encode("☃.cel").whole)) === false,
+    "a name read as text is turned back into its Shift-JIS bytes, and one with no Shift-JIS form is told apart");
+
+    // Shift-JIS names in an archive: shown as text, looked up and stored by their bytes.
+    const sjis = (text) => Buffer.from(text, "latin1");
+    const kao = sjis("\x8a\xe7.cel");  // 顔.cel
+    const cnf = Buffer.concat([sjis("#0 "), kao, sjis("\r\n#1 \x83\x65.cel\r\n")]);  // and テ.cel, missing
+    const picture = Buffer.from("plain test bytes: a face with a Japanese name\n");
+    const japanese = path.join(scratch, "kao.zip");
+    fs.writeFileSync(japanese, writeZip([{ name: "\x8a\xe7.cnf", bytes: cnf }, { name: kao.toString("latin1"), bytes: picture }]));
+    const run = fs.mkdtempSync(path.join(scratch, "cli-"));
+    fs.mkdirSync(path.join(run, "sjis"));
+    fs.writeFileSync(path.join(run, "sjis", "kao.cnf"), cnf);
+    fs.writeFileSync(Buffer.concat([Buffer.from(path.join(run, "sjis") + "/"), kao]), picture);
+    const kaoCli = gatherIn(run, ["sjis/kao.cnf"]);
+    await it.choose([japanese]);
+    await it.settled();
+    await page.click("#files li:nth-child(1) details.missing summary");
+    check(sameList(await it.names(), ["顔.cnf"]) && (await it.text("#files li .hint")).includes("2 files named, 1 missing") &&
+      (await it.text("#files li details.missing .names")) === "テ.cel",
+    "an archive's Shift-JIS names are shown as text, and its .cnf's names are looked up by their bytes");
+    await it.merge();
+    compareZip(await it.zipBytes(), kaoCli, "顔.cnf", "a bundle of Shift-JIS names");
+    await page.click("#remove-all");
+
+    // An archive that cannot be used is refused at once, by name and with the reader's reason;
+    // nothing else changes.
+    const hat = fs.readFileSync(lzh("hat"));
+    const damaged = Buffer.from(hat);
+    damaged[hat.indexOf("plain test bytes: a different skirt")] ^= 0xff;  // a stored entry's byte: its CRC fails
+    const refusals = [
+      ["cut.lzh", hat.subarray(0, 60), "could not be read, so nothing of it was added. The archive reader says: "],
+      ["damaged.lzh", damaged, "could not be read, so nothing of it was added. The archive reader says: "],
+      ["letter.zip", Buffer.from("Dear friend,\r\nthis is no archive.\r\n"), "could not be read"],
+      ["pictures.zip", writeZip([{ name: "a.cel", bytes: Buffer.from("plain test bytes") }]), "holds no .cnf file, so nothing was added."],
+    ];
+    await it.choose([lzh("face")]);
+    await it.settled();
+    for (const [name, bytes, says] of refusals) {
+      fs.writeFileSync(path.join(scratch, name), bytes);
+      await it.choose([path.join(scratch, name)]);
+      await page.waitForFunction((n) => document.getElementById("status").textContent.startsWith(n), {}, name);
+      const status = await it.text("#status");
+      check(status.startsWith(name + " " + says) && sameList(await it.names(), ["face.cnf"]),
+        `${name} is refused at once with its name and why, and the list stays as it was: ${status}`);
+    }
+    check(it.errors.length === 0, "the page reports no script errors " + JSON.stringify(it.errors));
+    await page.close();
+  }
+
+  // --- Figures: two bundles of 300 files each, half their names shared with different bytes ---
+  {
+    const made = path.join(scratch, "big");
+    for (const bundle of ["one", "two"]) {
+      const files = [];
+      const lines = [`; bundle ${bundle}\r\n`, `%${bundle}.kcf\r\n`];
+      files.push({ name: `${bundle}.kcf`, bytes: Buffer.from(`test palette ${bundle}\n`) });
+      for (let n = 0; n < 299; ++n) {
+        const name = n % 2 === 0 ? `part${n}.cel` : `${bundle}${n}.cel`;
+        lines.push(`#${n} ${name}\r\n`);
+        files.push({ name, bytes: Buffer.from(`test bytes ${bundle} ${n} `.repeat(40)) });
+      }
+      const cnf = Buffer.from(lines.join(""));
+      fs.mkdirSync(path.join(made, bundle), { recursive: true });
+      fs.writeFileSync(path.join(made, bundle, bundle + ".cnf"), cnf);
+      for (const file of files) fs.writeFileSync(path.join(made, bundle, file.name), file.bytes);
+      fs.writeFileSync(path.join(made, bundle + ".zip"), writeZip([{ name: bundle + ".cnf", bytes: cnf }, ...files]));
+    }
+    const it = await open();
+    const { page } = it;
+    // The longest gap between the page's timer ticks, from now on.
+    await page.evaluate(() => {
+      window.longest = 0;
+      let last = performance.now();
+      setInterval(() => {
+        const now = performance.now();
+        window.longest = Math.max(window.longest, now - last);
+        last = now;
+      }, 10);
+    });
+    let started = Date.now();
+    await it.choose([path.join(made, "one.zip"), path.join(made, "two.zip")]);
+    await page.waitForFunction(() => document.querySelectorAll("#files > li").length === 2 &&
+      Array.from(document.querySelectorAll("#files > li")).every((row) => / files named/.test(row.textContent)), { timeout: 60000 });
+    const listed = Date.now() - started;
+    await it.settled();
+    started = Date.now();
+    await it.merge();
+    await it.zipReady();
+    const zipped = Date.now() - started;
+    const longest = await page.evaluate(() => window.longest);
+    const big = gatherOnCommandLine(["one/one.cnf", "two/two.cnf"], made);
+    compareZip(await it.zipBytes(), big, "one.cnf", "two bundles of 300 files");
+    console.log(`two bundles of 300 files: ${listed} ms from choosing the archives to the list showing them, ` +
+      `${zipped} ms from Merge to the zip, longest pause of the page ${longest.toFixed(0)} ms`);
+    await page.close();
+  }
+} finally {
+  await browser.close();
+}
+finish();

@@ -1,0 +1,119 @@
+// Reading bundles: an archive (.lzh, .zip) through the archive worker, a chosen folder, or a
+// dropped one, each into the folders that hold a .cnf file, with every file of each such folder
+// held by its name's bytes, as the core looks names up. A .cnf in a subfolder has that subfolder
+// as its folder. Plain files are passed on as they are.
+"use strict";
+
+var TAVU_BUNDLES = (function () {
+  const slash = 0x2f;
+  const isArchive = (name) => /\.(lzh|lha|zip)$/i.test(name);
+  const isCnf = (text) => /\.cnf$/i.test(text);
+
+  let worker = null;
+  let nextRequest = 1;
+  const waiting = new Map();
+
+  function archiveWorker() {
+    if (worker) return worker;
+    const url = URL.createObjectURL(new Blob([TAVU_ARCHIVE_WORKER_SOURCE], { type: "text/javascript" }));
+    worker = new Worker(url);
+    worker.onmessage = (event) => {
+      const done = waiting.get(event.data.id);
+      waiting.delete(event.data.id);
+      if (done) done(event.data);
+    };
+    // A worker that dies (out of memory, say) answers no one: every archive it had is refused.
+    worker.onerror = () => {
+      for (const done of waiting.values()) done({ failed: "the archive reader stopped" });
+      waiting.clear();
+      worker = null;
+    };
+    return worker;
+  }
+
+  // -> { entries: [{ path: Uint8Array, bytes }] } or { failed: the library's reason }
+  function readArchive(bytes) {
+    return new Promise((resolve) => {
+      const id = nextRequest++;
+      waiting.set(id, resolve);
+      archiveWorker().postMessage({ id, bytes }, [bytes.buffer]);
+    });
+  }
+
+  // Files by path (bytes, "/" between folders) into the bundle of source: only the folders with
+  // a .cnf in them, each with all its files.
+  function group(source, entries) {
+    const folders = new Map();  // the folder's path as text -> { label, entries }
+    for (const entry of entries) {
+      let cut = entry.path.lastIndexOf(slash);
+      const dir = cut < 0 ? new Uint8Array(0) : entry.path.subarray(0, cut);
+      const name = entry.path.subarray(cut + 1);
+      if (name.length === 0) continue;
+      const key = TAVU_SJIS.decode(dir);
+      if (!folders.has(key)) folders.set(key, { label: key === "" ? source : source + "/" + key, entries: [] });
+      folders.get(key).entries.push({ name, label: TAVU_SJIS.decode(name), bytes: entry.bytes });
+    }
+    const bundle = { source, folders: [], cnfs: [] };
+    for (const folder of folders.values()) {
+      const cnfs = folder.entries.filter((entry) => isCnf(entry.label));
+      if (cnfs.length === 0) continue;
+      const index = bundle.folders.length;
+      bundle.folders.push(folder);
+      for (const cnf of cnfs) bundle.cnfs.push({ folder: index, label: cnf.label, bytes: cnf.bytes });
+    }
+    return bundle;
+  }
+
+  // [{ path: "top/sub/name" as text, file: File }] of one folder read by the browser.
+  async function fromPaths(source, listed) {
+    const entries = [];
+    for (const { path, file } of listed) {
+      let bytes;
+      try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+      } catch (error) {
+        continue;  // a file that went away meanwhile
+      }
+      entries.push({ path: TAVU_SJIS.encode(path).bytes, bytes });
+    }
+    return group(source, entries);
+  }
+
+  // Files from <input webkitdirectory>: each knows its path below the folder chosen, first part
+  // the folder's own name. -> [bundle], one for each top folder.
+  async function fromChosenFolder(files) {
+    const tops = new Map();
+    for (const file of files) {
+      const parts = (file.webkitRelativePath || file.name).split("/");
+      const top = parts.length > 1 ? parts.shift() : "";
+      if (!tops.has(top)) tops.set(top, []);
+      tops.get(top).push({ path: parts.join("/"), file });
+    }
+    const bundles = [];
+    for (const [top, listed] of tops) bundles.push(await fromPaths(top, listed));
+    return bundles;
+  }
+
+  // A dropped folder (a FileSystemDirectoryEntry), read to its depths.
+  async function fromDroppedFolder(root) {
+    const listed = [];
+    const walk = async (entry, prefix) => {
+      if (entry.isFile) {
+        const file = await new Promise((resolve, reject) => entry.file(resolve, reject)).catch(() => null);
+        if (file) listed.push({ path: prefix + entry.name, file });
+        return;
+      }
+      const reader = entry.createReader();
+      // A reader gives a directory's entries a batch at a time, until an empty one.
+      for (;;) {
+        const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject)).catch(() => []);
+        if (batch.length === 0) break;
+        for (const child of batch) await walk(child, prefix + (entry === root ? "" : entry.name + "/"));
+      }
+    };
+    await walk(root, "");
+    return fromPaths(root.name, listed);
+  }
+
+  return { isArchive, readArchive, group, fromChosenFolder, fromDroppedFolder };
+})();

@@ -1,0 +1,412 @@
+// The outcome of a merge: the status of the run in plain words, what went wrong and the field
+// that fixes it, the zip of a bundle and what it holds, the object numbers, the command line's
+// own messages as it prints them, and the preview. Drawn only from a result of the inputs as
+// they stand.
+"use strict";
+
+TAVU.outcome = (function () {
+  const kMarks = 79;  // the marks of a full progress bar on standard error
+  const kPreviewBytes = 64 * 1024;  // a longer preview takes the page a noticeable pause to lay out
+  const kCollapseOver = 10;  // more messages of one kind than this, over all the files, are shown as a count
+  const { state, $, element, words, noLineBecause, mergedLines, fileWarnings, warningsOf, bundleName, bundleNameError } = TAVU.state;
+  const shiftJis = new TextDecoder("shift_jis");
+  let downloadUrl = null;  // merged.cnf alone
+  let zipUrl = null;
+  let made = null;  // { result, name, zip }: the zip made last, kept while its result is shown
+
+  function clearResult() {
+    $("outcome").hidden = true;
+    $("alert").textContent = "";
+    $("messages").replaceChildren();
+    $("messages-box").hidden = true;
+    $("download-row").hidden = true;
+    $("numbers").hidden = true;
+    $("shared-box").hidden = true;
+    $("preview-box").hidden = true;
+    $("bundle-row").hidden = true;
+    $("gathered-box").hidden = true;
+    if (downloadUrl) URL.revokeObjectURL(downloadUrl);
+    downloadUrl = null;
+    if (zipUrl) URL.revokeObjectURL(zipUrl);
+    zipUrl = null;
+  }
+
+  // The zip: the merged .cnf first, then every file the core stores, in the order it names them,
+  // under the names it gives them, with the bytes of the entries they came from.
+  function bundleEntries(reply, folders, name) {
+    const entries = [{ name: name + ".cnf", bytes: reply.out }];
+    for (const one of reply.stored) {
+      if (!one.copied) continue;
+      const from = folders[one.folder].entries.find((entry) => TAVU_SJIS.same(entry.name, one.name));
+      entries.push({ name: TAVU_SJIS.decode(one.as), bytes: from.bytes });
+    }
+    return entries;
+  }
+
+  function showZip() {
+    const w = words();
+    const { reply, folders } = state.result;
+    const name = bundleName().trim();
+    const error = bundleNameError(name, reply.stored);
+    const field = $("bundle-name");
+    if (document.activeElement !== field) field.value = bundleName();
+    field.setAttribute("aria-invalid", error ? "true" : "false");
+    $("bundle-name-error").hidden = !error;
+    $("bundle-name-error").textContent = error ? w[error] : "";
+    const link = $("download-zip");
+    link.textContent = w.downloadZip(name || "…");
+    if (error) {
+      withdrawZip(link);
+      link.setAttribute("aria-describedby", "bundle-name-error");
+      $("zip-size").textContent = "";
+    } else if (made && made.result === state.result && made.name === name) {
+      offerZip(made.zip, name);
+    } else {
+      // Made away from the page; offered once it is there, if it is still the one wanted.
+      withdrawZip(link);
+      link.dataset.state = "making";
+      $("zip-size").textContent = w.zipMaking;
+      const result = state.result;
+      const wanted = () => state.result === result && bundleName().trim() === name;
+      TAVU_ZIP.write(bundleEntries(reply, folders, name)).then((zip) => {
+        if (!wanted()) return;
+        made = { result, name, zip };
+        offerZip(zip, name);
+      }, (failure) => {
+        if (wanted()) $("zip-size").textContent = words().zipFailed(failure.message);
+      });
+    }
+    $("bundle-row").hidden = false;
+    showSummary($("outcome-summary"), error ? [{ field: "bundle-name", text: w[error] }] : []);
+    return error;
+  }
+
+  function withdrawZip(link) {
+    if (zipUrl) URL.revokeObjectURL(zipUrl);
+    zipUrl = null;
+    link.removeAttribute("href");
+    link.setAttribute("aria-disabled", "true");
+    link.dataset.state = "none";
+  }
+
+  function offerZip(zip, name) {
+    const w = words();
+    const link = $("download-zip");
+    if (zipUrl) URL.revokeObjectURL(zipUrl);
+    zipUrl = URL.createObjectURL(new Blob([zip], { type: "application/zip" }));
+    link.href = zipUrl;
+    link.download = name + ".zip";
+    link.removeAttribute("aria-disabled");
+    link.removeAttribute("aria-describedby");
+    link.dataset.state = "ready";
+    $("zip-size").textContent = w.zipSize(w.size(zip.length), state.result.reply.stored.filter((one) => one.copied).length + 1);
+  }
+
+  // In plain words: what was renamed and why, what is stored once, what was missing.
+  function showGathered(reply, files, folders) {
+    const w = words();
+    const box = $("gathered");
+    box.replaceChildren();
+    const whereOf = (one) => folders[one.folder].label;
+    const list = (heading, items) => {
+      if (items.length === 0) return;
+      box.append(element("h4", "", heading));
+      const ul = element("ul");
+      for (const text of items) ul.append(element("li", "", text));
+      box.append(ul);
+    };
+    const copied = reply.stored.filter((one) => one.copied);
+    box.append(element("p", "", w.gatheredCount(copied.length)));
+    // Named, where it can be, by the file stored before it under the name its lines wrote.
+    const folded = (bytes) => TAVU_SJIS.decode(bytes).replace(/[A-Z]/g, (c) => c.toLowerCase());
+    list(w.renamedHeading, reply.stored.filter((one) => one.renamed && !one.same).map((one) => {
+      const before = reply.stored.slice(0, reply.stored.indexOf(one));
+      const taken = before.find((other) => other.copied && folded(other.as) === folded(one.name));
+      return w.renamedItem(whereOf(one), TAVU_SJIS.decode(one.name), taken ? whereOf(taken) : "", TAVU_SJIS.decode(one.as), one.lines);
+    }));
+    // Named by the copy stored before it with those bytes, where the bundle has it.
+    const bytesOf = (one) => folders[one.folder].entries.find((entry) => TAVU_SJIS.same(entry.name, one.name)).bytes;
+    list(w.sameHeading, reply.stored.filter((one) => one.same).map((one) => {
+      const mine = bytesOf(one);
+      const earlier = copied.find((other) => TAVU_SJIS.same(bytesOf(other), mine));
+      return w.sameItem(whereOf(one), TAVU_SJIS.decode(one.name),
+        earlier ? whereOf(earlier) : "", TAVU_SJIS.decode(earlier ? earlier.as : one.as));
+    }));
+    const lines = new Map();
+    for (const one of reply.missing) {
+      if (!lines.has(one.file)) {
+        lines.set(one.file, editorLines(files[one.file].bytes, reply.missing.filter((m) => m.file === one.file).map((m) => m.line)));
+      }
+    }
+    list(w.missingHeading, reply.missing.map((one) =>
+      w.missingItem(files[one.file].label, lines.get(one.file).get(one.line), TAVU_SJIS.decode(one.name))));
+    $("gathered-box").hidden = false;
+  }
+
+  // Standard error, line by line, with what each line is about; a file is named by its place.
+  function readMessages(err) {
+    const lines = shiftJis.decode(err).split("\r\n");
+    if (lines[lines.length - 1] === "") lines.pop();
+    const who = "\u0000(\\d+)\u0000";
+    const patterns = [
+      ["shared", new RegExp("^TAVU : Warning  filename = " + who + "  line = (\\d+) : (.*) is also in " + who + "$")],
+      ["unknown", new RegExp("^TAVU : Warning  filename = " + who + "  line = (\\d+) : ")],
+      ["convert", new RegExp("^TAVU : Convert \\.\\.\\." + who + "$")],
+      ["refusal", new RegExp("^TAVU : (Can't read!|Cnf_file is too long!|Convertr error!) : " + who + "$")],
+      ["refusal", /^(TAVU : Can't write! : standard output|Abnormal program termination)$/],
+    ];
+    let current = null;  // the file whose progress the marks show
+    const read = [];
+    for (const line of lines) {
+      const marks = /^o+/.exec(line);
+      if (marks) read.push({ kind: "marks", count: marks[0].length, file: current });
+      const text = marks ? line.slice(marks[0].length) : line;
+      if (marks && text === "") continue;
+      let entry = { kind: "other", text };
+      for (const [kind, pattern] of patterns) {
+        const match = pattern.exec(text);
+        if (!match) continue;
+        entry = { kind, text, match };
+        if (kind === "shared") Object.assign(entry, { file: +match[1], line: +match[2], name: match[3], earlier: +match[4] });
+        if (kind === "unknown" || kind === "convert") entry.file = +match[1];
+        if (kind === "refusal" && match[2] !== undefined) Object.assign(entry, { why: match[1], file: +match[2] });
+        break;
+      }
+      if (entry.kind === "convert") current = entry.file;
+      read.push(entry);
+    }
+    return read;
+  }
+
+  // The messages in the command line's order, but a kind of which there are many (warnings of
+  // one kind, or the Convert lines with their progress bars) is shown as a count that opens into
+  // its list, placed where the first of them stands: over all the files, not one file at a time.
+  function showMessages(read, files) {
+    const w = words();
+    const box = $("messages");
+    const named = (text) => text.replace(/\u0000(\d+)\u0000/g, (all, n) => (files[n] ? files[n].label : all));
+    const labelOf = (n) => (n !== null && files[n] ? files[n].label : "");
+    const kindOf = (entry) => (entry.kind === "marks" ? "convert" : entry.kind);
+    const folds = new Map();  // kind -> { group, files: Set }
+    const counts = new Map();
+    for (const entry of read) {
+      if (entry.kind !== "marks") counts.set(entry.kind, (counts.get(entry.kind) || 0) + 1);
+    }
+    for (const entry of read) {
+      let node;
+      if (entry.kind === "marks") {
+        node = element("progress");
+        node.max = kMarks;
+        node.value = entry.count;
+        node.setAttribute("aria-label", w.progressOf(labelOf(entry.file)));
+      } else {
+        node = element("div", "line", named(entry.text));
+        if (entry.kind === "refusal") node.classList.add("refusal");
+      }
+      const kind = kindOf(entry);
+      if (!["unknown", "shared", "convert"].includes(kind) || (counts.get(kind) || 0) <= kCollapseOver) {
+        box.append(node);
+        continue;
+      }
+      if (!folds.has(kind)) {
+        const group = element("details", "group");
+        group.dataset.kind = kind;
+        group.append(element("summary"));
+        box.append(group);
+        folds.set(kind, { group, files: new Set() });
+      }
+      const fold = folds.get(kind);
+      fold.group.append(node);
+      if (entry.kind !== "marks" && entry.file !== undefined) fold.files.add(entry.file);
+    }
+    const labels = { unknown: w.warningsUnknown, shared: w.warningsShared, convert: w.convertedFiles };
+    for (const [kind, fold] of folds) {
+      fold.group.querySelector("summary").textContent =
+        labels[kind](counts.get(kind), Array.from(fold.files, labelOf));
+    }
+    $("messages-box").hidden = read.length === 0;
+  }
+
+  function explain(reply, read, files) {
+    const w = words();
+    if (reply.failed) return reply.failed === "memory" ? w.whyMemory : w.whyFailed;
+    if (reply.status === 2) return w.whyUsage;
+    if (reply.status === 3) return w.whyMemory;
+    const refusal = read.find((entry) => entry.kind === "refusal");
+    if (!refusal || refusal.file === undefined) return w.whyWrite;
+    const file = files[refusal.file];
+    if (refusal.why === "Can't read!") {
+      const none = noLineBecause(file);
+      return none === "empty" ? w.whyEmpty(file.label) : none === "blank" ? w.whyBlank(file.label) : w.whyNotText(file.label);
+    }
+    if (refusal.why === "Convertr error!") return { text: w.whyNumbers(file.label), fix: "first" };
+    // Too long: the file itself, before it converts, or the merge, after it did.
+    const converted = read.some((entry) => entry.kind === "convert" && entry.file === refusal.file);
+    // A count not yet made is left out rather than guessed; the total is the one the core made.
+    if (!converted) return { text: w.whyTooLongFile(file.label, mergedLines([file])), fix: "long" };
+    return { text: w.whyTooLongTotal(file.label, mergedLines(files.slice(0, refusal.file + 1))), fix: "long" };
+  }
+
+  // At the top of the outcome, a link to each field that fixes what went wrong: [{ field, text }].
+  function showSummary(box, faults) {
+    box.replaceChildren();
+    box.hidden = faults.length === 0;
+    if (faults.length === 0) return;
+    const w = words();
+    box.append(element("h3", "", w.summaryHeading));
+    const list = element("ul");
+    for (const { field, text } of faults) {
+      const link = element("a", "", text);
+      link.href = "#" + field;
+      // The field itself takes the focus, where the browser would only scroll to it.
+      link.addEventListener("click", (event) => {
+        event.preventDefault();
+        $(field).focus();
+      });
+      const item = element("li");
+      item.append(link);
+      list.append(item);
+    }
+    box.append(list);
+  }
+
+  function showNumbers(received, files) {
+    const w = words();
+    const body = $("numbers").querySelector("tbody");
+    body.replaceChildren();
+    received.forEach((numbers, index) => {
+      const row = element("tr");
+      row.append(element("td", "", files[index].label),
+        element("td", "", numbers.any ? w.numbersRange(numbers.first, numbers.last) : w.numbersNone));
+      body.append(row);
+    });
+    $("numbers").hidden = received.length === 0;
+  }
+
+  // The line at each of the indexes, as an editor numbers it from 1. The core's index counts
+  // the lines it reads: it skips blank lines and joins a "$" line's continuation lines to it, as
+  // here, and it drops every CR, so that only a line feed ends a line.
+  function editorLines(bytes, indexes) {
+    const stop = bytes.indexOf(0x1a);
+    const end = stop < 0 ? bytes.length : stop;
+    const blank = (c) => c === 0x20 || (c >= 0x09 && c <= 0x0d);
+    let at = 0;
+    let line = 1;
+    const peek = () => {
+      while (at < end && bytes[at] === 0x0d) ++at;
+      return at < end ? bytes[at] : -1;
+    };
+    // Passes one line, and says whether it held anything but white space.
+    const pass = () => {
+      let filled = false;
+      for (; at < end && bytes[at] !== 0x0a; ++at) filled = filled || !blank(bytes[at]);
+      if (at < end) {
+        ++at;
+        ++line;
+      }
+      return filled;
+    };
+    const found = new Map();
+    const wanted = new Set(indexes);
+    const last = indexes.reduce((most, index) => Math.max(most, index), 0);
+    for (let index = 0; index <= last; ++index) {
+      for (let c = peek(); c >= 0 && blank(c); c = peek()) {
+        if (c === 0x0a) ++line;
+        ++at;
+      }
+      if (at >= end) break;
+      if (wanted.has(index)) found.set(index, line);
+      const table = bytes[at] === 0x24;
+      pass();
+      while (table && peek() === 0x20 && pass()) {
+        // a continuation line, joined to the table
+      }
+    }
+    return found;
+  }
+
+  function showShared(read, files) {
+    const w = words();
+    const list = element("ul");
+    list.id = "shared";
+    const entries = read.filter((one) => one.kind === "shared");
+    const lines = new Map();
+    for (const file of new Set(entries.map((one) => one.file))) {
+      lines.set(file, editorLines(files[file].bytes, entries.filter((one) => one.file === file).map((one) => one.line)));
+    }
+    for (const entry of entries) {
+      list.append(element("li", "", w.sharedItem(entry.name, files[entry.file].label, lines.get(entry.file).get(entry.line),
+        files[entry.earlier] ? files[entry.earlier].label : "")));
+    }
+    // Many are shown as a count that opens into the list.
+    if (entries.length > kCollapseOver) {
+      const fold = element("details", "group");
+      fold.append(element("summary", "", w.sharedCount(entries.length, new Set(entries.map((one) => one.file)).size)), list);
+      $("shared-list").replaceChildren(fold);
+    } else {
+      $("shared-list").replaceChildren(list);
+    }
+    $("shared-box").hidden = entries.length === 0;
+  }
+
+  function showPreview(out) {
+    const w = words();
+    let shown = out;
+    if (out.length > kPreviewBytes) {
+      // Cut at a line end, so that no two-byte character is split.
+      let end = kPreviewBytes;
+      while (end > 0 && out[end - 1] !== 0x0a) --end;
+      shown = out.subarray(0, end);
+    }
+    $("preview").textContent = shiftJis.decode(shown);
+    $("preview-note").textContent = shown.length < out.length ? w.previewCut(w.size(shown.length), w.size(out.length)) : "";
+    $("preview-box").hidden = false;
+  }
+
+  // Draws the result in full; called when a run replies and when the language changes.
+  function showResult() {
+    clearResult();
+    if (!state.result) return;
+    const w = words();
+    const { reply, files } = state.result;
+    const read = reply.failed ? [] : readMessages(reply.err);
+    const outcome = $("outcome");
+    outcome.hidden = false;
+    const good = !reply.failed && reply.status === 0;
+    const warned = good ? warningsOf(reply, files) : [];
+    outcome.className = "outcome " + (!good ? "bad" : warned.length > 0 ? "warned" : "good");
+    $("outcome-head").textContent = !good ? w.refusedHead : warned.length > 0 ? w.mergedWarnings(files.length) : w.merged(files.length);
+    showSummary($("outcome-summary"), []);
+    const why = $("outcome-why");
+    why.replaceChildren();
+    if (warned.length > 0) {
+      const list = element("ul", "warnings");
+      for (const text of warned) list.append(element("li", "", text));
+      why.append(list);
+    }
+    if (!reply.failed) showMessages(read, files);
+    if (good) {
+      downloadUrl = URL.createObjectURL(new Blob([reply.out], { type: "application/octet-stream" }));
+      $("download").href = downloadUrl;
+      $("size").textContent = w.downloadSize(w.size(reply.out.length));
+      $("download-row").hidden = false;
+      if (state.result.folders.length > 0) {
+        showZip();
+        showGathered(reply, files, state.result.folders);
+      }
+      showShared(read, files);
+      showNumbers(reply.received, files);
+      showPreview(reply.out);
+      return;
+    }
+    const explained = explain(reply, read, files);
+    const reason = typeof explained === "string" ? explained : explained.text;
+    const fixes = { long: { field: "long", text: w.fixLong }, first: { field: "first", text: w.fixFirst } };
+    if (explained.fix) showSummary($("outcome-summary"), [fixes[explained.fix]]);
+    why.append(element("p", "", reason));
+    // Said at once, and beside the command line's own words.
+    $("alert").textContent = w.refusedHead + " " + reason;
+  }
+
+  return { clearResult, showResult, showZip };
+})();
