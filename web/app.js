@@ -191,8 +191,9 @@ TAVU.app = (function () {
     changed(stopping ? words().removedAllStopped : words().removedAll);
   }
 
+  // A bundle still waiting for its .cnf choice would be left out of the merge without a word.
   function canRun() {
-    return state.files.length > 0 && !state.running && firstNumber().error === undefined;
+    return state.files.length > 0 && state.choosing.length === 0 && !state.running && firstNumber().error === undefined;
   }
 
   function runMerge() {
@@ -265,10 +266,14 @@ TAVU.app = (function () {
     // With an outcome on screen the status line is only heard, not shown twice.
     $("status").classList.toggle("heard", Boolean(state.result));
     // Merge stays a tab stop that says why it cannot be pressed: while a run works (it keeps the
-    // focus it may have), while there is no file, and while the first number is wrong.
+    // focus it may have), while a bundle waits for its .cnf choice, while there is no file, and
+    // while the first number is wrong.
     const run = $("run");
-    const why = state.running ? "status" : state.files.length === 0 ? "run-why" : firstNumber().error ? "first-error" : null;
+    const why = state.running ? "status" : state.choosing.length > 0 ? "choose-why" : state.files.length === 0 ? "run-why" :
+      firstNumber().error ? "first-error" : null;
     $("run-why").hidden = why !== "run-why";
+    $("choose-why").hidden = why !== "choose-why";
+    $("choose-why").textContent = state.choosing.length > 0 ? w.chooseFirst(state.choosing.map((one) => one.bundle.source)) : "";
     if (why) {
       run.setAttribute("aria-disabled", "true");
       run.setAttribute("aria-describedby", why);

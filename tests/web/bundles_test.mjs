@@ -229,6 +229,15 @@ try {
       offered[0].startsWith("hat.cnffrom hat.lzh ·") && offered[1].startsWith("alt.cnffrom hat.lzh/alt ·"),
     "an archive of one .cnf is added at once; one of two lists both, each with its folder, and adds none before asked");
     await it.axe("while an archive's .cnf files wait to be chosen");
+    // Merging now would leave hat.lzh out without a word.
+    const waiting = await page.$eval("#run", (run) => [run.getAttribute("aria-disabled"),
+      run.getAttribute("aria-describedby"), document.getElementById(run.getAttribute("aria-describedby"))?.textContent,
+      !document.getElementById(run.getAttribute("aria-describedby"))?.hidden]);
+    await page.click("#run");
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    check(sameList(waiting, ["true", "choose-why", "Choose which .cnf of hat.lzh to merge first, above.", true]) &&
+      (await page.evaluate(() => document.body.dataset.lastRun)) === undefined && (await it.visible("#choosing fieldset")),
+    "while an archive's .cnf choice is pending, Merge is off and says why, and pressing it merges nothing: " + JSON.stringify(waiting));
     await it.pick(["hat.cnf"]);
     await it.settled();
     const rows = await it.texts("#files li .hint");
