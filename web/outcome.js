@@ -32,13 +32,13 @@ TAVU.outcome = (function () {
   }
 
   // The zip: the merged .cnf first, then every file the core stores, in the order it names them,
-  // under the names it gives them, with the bytes of the entries they came from.
+  // under the very name bytes it gives them, with the bytes of the entries they came from.
   function bundleEntries(reply, folders, name) {
-    const entries = [{ name: name + ".cnf", bytes: reply.out }];
+    const entries = [{ name: TAVU_SJIS.encode(name + ".cnf").bytes, bytes: reply.out }];
     for (const one of reply.stored) {
       if (!one.copied) continue;
       const from = folders[one.folder].entries.find((entry) => TAVU_SJIS.same(entry.name, one.name));
-      entries.push({ name: TAVU_SJIS.decode(one.as), bytes: from.bytes });
+      entries.push({ name: one.as, bytes: from.bytes });
     }
     return entries;
   }

@@ -1,36 +1,89 @@
-// Writes the merged bundle as one zip with fflate, in a worker of its own, so that a bundle of
-// many files does not hold up the page. The same entries give the same bytes: they go in the
-// order given, each with one fixed time stamp (the first a zip can hold). Names are text; fflate
-// writes a name that is not plain ASCII as UTF-8 and marks it so.
+// Writes the merged bundle as one zip, in a worker of its own, so that a bundle of many files does
+// not hold up the page. fflate deflates; the headers are written here, because each name must be
+// the very bytes the core stores (Shift-JIS, as the bundles hold them), which fflate would turn
+// into UTF-8. So no entry is marked UTF-8, and the local and central headers say the same.
+//
+// The same entries give the same bytes: they go in the order given, each with one fixed time
+// stamp (1980-01-01 00:00, the first a zip can hold). The zip says it was made on Unix: for that
+// maker, unzip takes names as bytes and writes them as they are; for MS-DOS it would translate
+// them from an old code page. A Japanese Windows reads such names in its own code page.
 //
 // The page calls TAVU_ZIP.write(entries), a promise of the zip; the worker, built from fflate,
 // this file and zip-worker.js, calls TAVU_ZIP.writeNow(entries) itself.
 "use strict";
 
 var TAVU_ZIP = (function () {
-  const kStamp = new Date(1980, 0, 1, 0, 0, 0);  // read back as local time, so the same everywhere
+  const kDate = (0 << 9) | (1 << 5) | 1;  // 1980-01-01, in MS-DOS form
+  const kTime = 0;
+  const kVersion = 20;  // deflate needs 2.0
+  const kMadeBy = (3 << 8) | kVersion;  // Unix
+  const kFileMode = 0o100644;  // a plain file, readable by all
+  const kMost = 0xffffffff;  // sizes and offsets past this would need zip64, which a bundle never does
 
-  // entries: [{ name: string, bytes: Uint8Array }] -> Uint8Array
-  function writeNow(entries) {
-    const chunks = [];
-    let failure = null;
-    const zip = new fflate.Zip((error, chunk) => {
-      if (error) failure = error;
-      else chunks.push(chunk);
-    });
-    for (const entry of entries) {
-      const file = new fflate.ZipDeflate(entry.name, { level: 6 });
-      file.mtime = kStamp;  // a property of the entry, not an option of its compression
-      zip.add(file);
-      file.push(entry.bytes, true);
+  let crcTable = null;
+  function crc32(bytes) {
+    if (!crcTable) {
+      crcTable = new Uint32Array(256);
+      for (let n = 0; n < 256; ++n) {
+        let c = n;
+        for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+        crcTable[n] = c >>> 0;
+      }
     }
-    zip.end();
-    if (failure) throw failure;
-    const whole = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
+    let c = 0xffffffff;
+    for (let i = 0; i < bytes.length; ++i) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  }
+
+  // entries: [{ name: Uint8Array, bytes: Uint8Array }] -> Uint8Array
+  function writeNow(entries) {
+    if (entries.length > 0xffff) throw new Error("more than 65535 files");
+    const parts = [];
+    const centrals = [];
+    let offset = 0;
+    for (const { name, bytes } of entries) {
+      const packed = fflate.deflateSync(bytes, { level: 6 });
+      // A file deflate cannot shrink is stored as it is.
+      const method = packed.length < bytes.length ? 8 : 0;
+      const data = method === 8 ? packed : bytes;
+      if (bytes.length > kMost || offset + 30 + name.length + data.length > kMost) throw new Error("the zip would pass 4 GB");
+      const crc = crc32(bytes);
+      const local = new DataView(new ArrayBuffer(30));
+      local.setUint32(0, 0x04034b50, true);
+      local.setUint16(4, kVersion, true);
+      local.setUint16(6, 0, true);  // flags: no UTF-8 name, no data descriptor
+      local.setUint16(8, method, true);
+      local.setUint16(10, kTime, true);
+      local.setUint16(12, kDate, true);
+      local.setUint32(14, crc, true);
+      local.setUint32(18, data.length, true);
+      local.setUint32(22, bytes.length, true);
+      local.setUint16(26, name.length, true);
+      local.setUint16(28, 0, true);
+      const central = new DataView(new ArrayBuffer(46));
+      central.setUint32(0, 0x02014b50, true);
+      central.setUint16(4, kMadeBy, true);
+      for (let at = 4; at < 30; ++at) central.setUint8(at + 2, local.getUint8(at));  // the fields both headers share
+      // Comment length, disk number and internal attributes stay 0.
+      central.setUint32(38, (kFileMode << 16) >>> 0, true);
+      central.setUint32(42, offset, true);
+      parts.push(new Uint8Array(local.buffer), name, data);
+      centrals.push(new Uint8Array(central.buffer), name);
+      offset += 30 + name.length + data.length;
+    }
+    const directorySize = centrals.reduce((sum, part) => sum + part.length, 0);
+    const end = new DataView(new ArrayBuffer(22));
+    end.setUint32(0, 0x06054b50, true);
+    end.setUint16(8, entries.length, true);
+    end.setUint16(10, entries.length, true);
+    end.setUint32(12, directorySize, true);
+    end.setUint32(16, offset, true);
+    const all = [...parts, ...centrals, new Uint8Array(end.buffer)];
+    const whole = new Uint8Array(offset + directorySize + 22);
     let at = 0;
-    for (const chunk of chunks) {
-      whole.set(chunk, at);
-      at += chunk.length;
+    for (const part of all) {
+      whole.set(part, at);
+      at += part.length;
     }
     return whole;
   }

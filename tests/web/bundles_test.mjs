@@ -39,7 +39,10 @@ function crc32(bytes) {
   return (c ^ 0xffffffff) >>> 0;
 }
 
-// The entries of a zip, in the order of its central directory: { name, bytes, time, date, flags }.
+const shiftJis = new TextDecoder("shift_jis");
+
+// The entries of a zip, in the order of its central directory: { name, raw (the name's bytes),
+// bytes, time, date, flags, crc (whether it holds), agree (whether the local header says the same) }.
 function readZip(zip) {
   const end = zip.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
   const count = zip.readUInt16LE(end + 10);
@@ -56,7 +59,10 @@ function readZip(zip) {
     const data = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
     const stored = zip.subarray(data, data + size);
     const bytes = method === 0 ? stored : zlib.inflateRawSync(stored);
-    entries.push({ name: flags & 0x800 ? name.toString("utf8") : name.toString("latin1"), bytes,
+    // Version needed, flags, method, time, date, CRC, sizes and name: the same in both headers.
+    const agree = Buffer.compare(zip.subarray(at + 6, at + 30), zip.subarray(local + 4, local + 28)) === 0 &&
+      Buffer.compare(name, zip.subarray(local + 30, local + 30 + nameLength)) === 0;
+    entries.push({ name: flags & 0x800 ? name.toString("utf8") : shiftJis.decode(name), raw: Buffer.from(name), bytes, flags, agree,
       time: zip.readUInt16LE(at + 12), date: zip.readUInt16LE(at + 14), crc: zip.readUInt32LE(at + 16) === crc32(bytes) });
     at += 46 + nameLength + skip;
   }
@@ -109,7 +115,6 @@ function gatherOnCommandLine(cnfs, from = bundlesDir) {
   return gatherIn(run, cnfs);
 }
 
-const shiftJis = new TextDecoder("shift_jis");
 function gatherIn(run, cnfs) {
   const here = path.join(run, "bundle");
   fs.mkdirSync(here);
@@ -118,7 +123,7 @@ function gatherIn(run, cnfs) {
   const names = fs.readdirSync(here, { encoding: "buffer" }).sort(Buffer.compare);
   const stored = new Map(names.map((name) => [shiftJis.decode(name),
     fs.readFileSync(Buffer.concat([Buffer.from(here + "/"), name]))]));
-  return { status: result.status, out: result.stdout, err: result.stderr.toString("latin1"), stored };
+  return { status: result.status, out: result.stdout, err: result.stderr.toString("latin1"), stored, names };
 }
 
 const sameBytes = (a, b) => a && b && Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
@@ -136,6 +141,22 @@ function compareZip(zip, cli, cnfName, what) {
     `byte for byte and under its names` + (differing.length + absent.length ? ` (differing ${differing}, absent ${absent})` : ""));
   // 1980-01-01 00:00 in the fields of a zip entry.
   check(entries.every((entry) => entry.date === 0x21 && entry.time === 0), `${what}: every entry has the one fixed time stamp`);
+  // The names as bytes: those tavu /D stores, unmarked as UTF-8, the same in both headers, and
+  // what Debian's unzip writes.
+  const raw = rest.map((entry) => entry.raw).sort(Buffer.compare);
+  check(raw.length === cli.names.length && raw.every((name, n) => sameBytes(name, cli.names[n])) &&
+    entries.every((entry) => (entry.flags & 0x800) === 0 && entry.agree),
+  `${what}: every stored entry's name is byte for byte the name tavu /D stores, with no UTF-8 flag, and the local header agrees`);
+  const unzipped = fs.mkdtempSync(path.join(scratch, "unzip-"));
+  fs.writeFileSync(path.join(unzipped, "..", path.basename(unzipped) + ".zip"), zip);
+  const unzip = spawnSync("unzip", ["-q", "../" + path.basename(unzipped) + ".zip"], { cwd: unzipped });
+  const written = fs.readdirSync(unzipped, { encoding: "buffer" }).sort(Buffer.compare);
+  const wanted = [entries[0].raw, ...cli.names].sort(Buffer.compare);
+  check(unzip.status === 0 && written.length === wanted.length && written.every((name, n) => sameBytes(name, wanted[n]) &&
+    sameBytes(fs.readFileSync(Buffer.concat([Buffer.from(unzipped + "/"), name])),
+      sameBytes(name, entries[0].raw) ? entries[0].bytes : cli.stored.get(shiftJis.decode(name)))),
+  `${what}: Debian's unzip writes every entry under those bytes, with its bytes` +
+    (unzip.status === 0 ? "" : ": " + unzip.stderr));
 }
 
 // --- The page ---
@@ -442,7 +463,10 @@ try {
       (await it.text("#files li details.missing .names")) === "テ.cel",
     "an archive's Shift-JIS names are shown as text, and its .cnf's names are looked up by their bytes");
     await it.merge();
-    compareZip(await it.zipBytes(), kaoCli, "顔.cnf", "a bundle of Shift-JIS names");
+    const kaoZip = await it.zipBytes();
+    compareZip(kaoZip, kaoCli, "顔.cnf", "a bundle of Shift-JIS names");
+    check(sameList(readZip(kaoZip).map((entry) => Array.from(entry.raw)), [Array.from(sjis("\x8a\xe7.cnf")), Array.from(kao)]),
+      "the zip names the merged .cnf and the stored picture by their Shift-JIS bytes: " + JSON.stringify(readZip(kaoZip).map((e) => e.raw)));
     await page.click("#remove-all");
 
     // An archive that cannot be used is refused at once, by name and with the reader's reason;
