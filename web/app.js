@@ -73,6 +73,11 @@ TAVU.app = (function () {
   // A bundle with one .cnf is added at once; one with several waits for the user to choose.
   function addBundle(bundle) {
     const w = words();
+    if (bundle.failed) {
+      state.said = w.folderFailed(bundle.source, bundle.failed);
+      render();
+      return;
+    }
     if (bundle.cnfs.length === 0) {
       state.said = w.noCnf(bundle.source);
       render();

@@ -8,6 +8,7 @@ var TAVU_BUNDLES = (function () {
   const slash = 0x2f;
   const isArchive = (name) => /\.(lzh|lha|zip)$/i.test(name);
   const isCnf = (text) => /\.cnf$/i.test(text);
+  const reasonOf = (error) => (error && (error.message || error.name)) || String(error);
 
   let worker = null;
   let nextRequest = 1;
@@ -64,7 +65,8 @@ var TAVU_BUNDLES = (function () {
     return bundle;
   }
 
-  // [{ path: "top/sub/name" as text, file: File }] of one folder read by the browser.
+  // [{ path: "top/sub/name" as text, file: File }] of one folder read by the browser. A file it
+  // cannot read fails the folder, as for a dropped one.
   async function fromPaths(source, listed) {
     const entries = [];
     for (const { path, file } of listed) {
@@ -72,7 +74,7 @@ var TAVU_BUNDLES = (function () {
       try {
         bytes = new Uint8Array(await file.arrayBuffer());
       } catch (error) {
-        continue;  // a file that went away meanwhile
+        return { source, failed: reasonOf(error) };
       }
       entries.push({ path: TAVU_SJIS.encode(path).bytes, bytes });
     }
@@ -94,26 +96,33 @@ var TAVU_BUNDLES = (function () {
     return bundles;
   }
 
-  // A dropped folder (a FileSystemDirectoryEntry), read to its depths.
+  // A dropped folder (a FileSystemDirectoryEntry), read to its depths. A part the browser will
+  // not read (a page opened from disk may not read a dropped folder at all) fails the whole
+  // folder, with the browser's reason: a bundle short of files would merge wrong without a word.
+  // -> a bundle, or { source, failed: the reason }
   async function fromDroppedFolder(root) {
     const listed = [];
     const walk = async (entry, prefix) => {
       if (entry.isFile) {
-        const file = await new Promise((resolve, reject) => entry.file(resolve, reject)).catch(() => null);
-        if (file) listed.push({ path: prefix + entry.name, file });
+        listed.push({ path: prefix + entry.name, file: await new Promise((resolve, reject) => entry.file(resolve, reject)) });
         return;
       }
       const reader = entry.createReader();
       // A reader gives a directory's entries a batch at a time, until an empty one.
       for (;;) {
-        const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject)).catch(() => []);
+        const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
         if (batch.length === 0) break;
         for (const child of batch) await walk(child, prefix + (entry === root ? "" : entry.name + "/"));
       }
     };
-    await walk(root, "");
+    try {
+      await walk(root, "");
+    } catch (error) {
+      return { source: root.name, failed: reasonOf(error) };
+    }
     return fromPaths(root.name, listed);
   }
+
 
   return { isArchive, readArchive, group, fromChosenFolder, fromDroppedFolder };
 })();

@@ -93,6 +93,8 @@ var TAVU_WORDS = (function () {
     cancelChoice: "Add none",
     noneChosen: (source) => "No file of " + source + " was added.",
     noCnf: (source) => source + " holds no .cnf file, so nothing was added.",
+    folderFailed: (source, reason) => source + " could not be read (" + reason + "), so nothing of it was added. " +
+      "Use “Choose a folder…” instead.",
     archiveFailed: (name, reason) => name + " could not be read, so nothing of it was added. The archive reader says: " + reason,
     removeCopy: "Remove the copy",
     removeCopyOf: (name) => "Remove the copy " + name,
@@ -252,6 +254,8 @@ var TAVU_WORDS = (function () {
     cancelChoice: "追加しない",
     noneChosen: (source) => source + " のファイルは追加しませんでした。",
     noCnf: (source) => source + " には .cnf ファイルがないので、何も追加しませんでした。",
+    folderFailed: (source, reason) => source + " を読み込めなかったので（" + reason + "）、何も追加しませんでした。" +
+      "代わりに「フォルダを選択…」を使ってください。",
     archiveFailed: (name, reason) => name + " を読み込めなかったので、何も追加していません。書庫の読み込みでのエラー：" + reason,
     removeCopy: "重複を外す",
     removeCopyOf: (name) => "重複している " + name + " を外す",

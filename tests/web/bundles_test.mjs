@@ -332,8 +332,9 @@ try {
   }
 
   // A folder dropped on the page: its entries as the browser's file system API gives them, in
-  // batches and with a subfolder, built here from the bundle's files.
-  const dropFolder = async (it, bundle) => {
+  // batches and with a subfolder, built here from the bundle's files; unreadable, as a page
+  // opened from disk may find it, when refused.
+  const dropFolder = async (it, bundle, refused = false) => {
     const files = [];
     const walk = (dir, prefix) => {
       for (const name of fs.readdirSync(dir).sort()) {
@@ -343,12 +344,13 @@ try {
       }
     };
     walk(path.join(bundlesDir, bundle), "");
-    await it.page.evaluate((bundle, files) => {
+    await it.page.evaluate((bundle, files, refused) => {
       const directory = (name, children) => ({
         isDirectory: true, isFile: false, name,
         createReader() {
           const batches = [children.slice(0, 2), children.slice(2), []];
-          return { readEntries: (done) => setTimeout(() => done(batches.shift() || [])) };
+          return { readEntries: (done, fail) => setTimeout(() => refused ?
+            fail(new DOMException("A URI supplied to the API was malformed", "EncodingError")) : done(batches.shift() || [])) };
         },
       });
       const file = (name, bytes) => ({ isDirectory: false, isFile: true, name,
@@ -363,7 +365,7 @@ try {
       Object.defineProperty(dropped, "dataTransfer", { value: { types: ["Files"], files: [],
         items: [{ kind: "file", webkitGetAsEntry: () => directory(bundle, tree("")), getAsFile: () => null }] } });
       document.getElementById("drop").dispatchEvent(dropped);
-    }, bundle, files);
+    }, bundle, files, refused);
   };
 
   // --- The same bundles as .zip archives, and as folders chosen and dropped ---
@@ -490,6 +492,13 @@ try {
       check(status.startsWith(name + " " + says) && sameList(await it.names(), ["face.cnf"]),
         `${name} is refused at once with its name and why, and the list stays as it was: ${status}`);
     }
+    // A folder the browser will not read is not one that holds no .cnf file.
+    await dropFolder(it, "hat", true);
+    await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("hat "));
+    const unread = await it.text("#status");
+    check(unread.startsWith("hat could not be read (A URI supplied to the API was malformed), so nothing of it was added. " +
+      "Use “Choose a folder…” instead.") && sameList(await it.names(), ["face.cnf"]),
+    `a dropped folder the browser cannot read is said to be unreadable, with the reason, and the list stays as it was: ${unread}`);
     check(it.errors.length === 0, "the page reports no script errors " + JSON.stringify(it.errors));
     await page.close();
   }
