@@ -8,7 +8,7 @@ TAVU.outcome = (function () {
   const kMarks = 79;  // the marks of a full progress bar on standard error
   const kPreviewBytes = 64 * 1024;  // a longer preview takes the page a noticeable pause to lay out
   const kCollapseOver = 10;  // more messages of one kind than this, over all the files, are shown as a count
-  const { state, $, element, words, noLineBecause, mergedLines, fileWarnings, warningsOf, bundleName, bundleNameError } = TAVU.state;
+  const { state, $, element, words, noLineBecause, mergedLines, fileWarnings, warningsOf, bundleName, bundleStem, bundleNameError } = TAVU.state;
   const shiftJis = new TextDecoder("shift_jis");
   let downloadUrl = null;  // merged.cnf alone
   let zipUrl = null;
@@ -46,7 +46,7 @@ TAVU.outcome = (function () {
   function showZip() {
     const w = words();
     const { reply, folders } = state.result;
-    const name = bundleName().trim();
+    const name = bundleStem();
     const error = bundleNameError(name, reply.stored);
     const field = $("bundle-name");
     if (document.activeElement !== field) field.value = bundleName();
@@ -67,7 +67,7 @@ TAVU.outcome = (function () {
       link.dataset.state = "making";
       $("zip-size").textContent = w.zipMaking;
       const result = state.result;
-      const wanted = () => state.result === result && bundleName().trim() === name;
+      const wanted = () => state.result === result && bundleStem() === name;
       TAVU_ZIP.write(bundleEntries(reply, folders, name)).then((zip) => {
         if (!wanted()) return;
         made = { result, name, zip };

@@ -147,11 +147,22 @@ TAVU.state = (function () {
     return files.length > 0 ? files[0].label.replace(/\.cnf$/i, "") : "merged";
   }
 
-  // What is wrong with the bundle's name, as a key of the words, or null.
-  function bundleNameError(name, stored) {
-    const text = name.trim();
+  // The name the zip and the .cnf inside it are given: as typed, less the ".zip" or ".cnf" that
+  // each of them adds itself.
+  function bundleStem(name = bundleName()) {
+    let text = name.trim();
+    while (/\.(zip|cnf)$/i.test(text)) text = text.slice(0, -4).trim();
+    return text;
+  }
+
+  // What is wrong with the bundle's name (its stem), as a key of the words, or null.
+  function bundleNameError(text, stored) {
     if (text === "") return "bundleNameEmpty";
     if (/[\\/:*?"<>|\u0000-\u001f]/.test(text)) return "bundleNameChars";
+    // Windows opens a device for these names, whatever follows the first dot.
+    if (/^(con|prn|aux|nul|com[0-9¹²³]|lpt[0-9¹²³]|conin\$|conout\$)(\.|$)/i.test(text)) return "bundleNameDevice";
+    // The .cnf's name is stored as Shift-JIS, as every name of the bundle is.
+    if (!TAVU_SJIS.encode(text).whole) return "bundleNameSjis";
     const inside = (text + ".cnf").toLowerCase();
     if (stored.some((one) => one.copied && TAVU_SJIS.decode(one.as).toLowerCase() === inside)) return "bundleNameTaken";
     return null;
@@ -183,5 +194,5 @@ TAVU.state = (function () {
   }
 
   return { state, kLineLimit, $, element, button, words, firstNumber, options, mergedLines, linesOf, labelFor, place,
-    noLineBecause, fileWarnings, copyOf, warningsOf, bundleName, bundleNameError };
+    noLineBecause, fileWarnings, copyOf, warningsOf, bundleName, bundleStem, bundleNameError };
 })();

@@ -306,6 +306,27 @@ try {
     const renamed = await it.zipBytes();
     check((await page.$eval("#download-zip", (a) => a.download)) === "dress.zip" && readZip(renamed)[0].name === "dress.cnf",
       "an edited name names the zip and the merged .cnf inside it, and keeps the result");
+    // The .zip and .cnf the page adds itself are not doubled; a name no file can have is at fault.
+    const setName = (text) => page.$eval("#bundle-name", (field, text) => {
+      field.value = text;
+      field.dispatchEvent(new Event("input"));
+    }, text);
+    for (const [typed, stem] of [["doll.zip", "doll"], ["x.CNF", "x"], [" y.cnf.zip ", "y"]]) {
+      await setName(typed);
+      const bytes = await it.zipBytes();
+      const named = [await page.$eval("#download-zip", (a) => a.download), readZip(bytes)[0].name];
+      check(sameList(named, [stem + ".zip", stem + ".cnf"]), `the name "${typed}" gives ${stem}.zip holding ${stem}.cnf: ${named}`);
+    }
+    const device = "Windows keeps that name for a device, so no file can have it: choose another.";
+    for (const [typed, says] of [["con", device], ["LPT1.txt", device], ["Nul.cnf", device], ["a<b", "A name cannot hold \\ / : * ? \" < > or |."],
+      ["雪☃", "Use only characters that Japanese Windows file names can hold (Shift-JIS), as the bundle's other names do."]]) {
+      await setName(typed);
+      const seen = await page.evaluate(() => [document.getElementById("bundle-name").getAttribute("aria-invalid"),
+        document.getElementById("bundle-name-error").hidden ? "" : document.getElementById("bundle-name-error").textContent,
+        document.getElementById("download-zip").getAttribute("aria-disabled"),
+        Array.from(document.querySelectorAll("#outcome-summary a"), (a) => a.textContent).join("|")]);
+      check(sameList(seen, ["true", says, "true", says]), `the name "${typed}" draws a field error, in the summary too, and no zip: ${seen}`);
+    }
     await page.click("#bundle-name", { clickCount: 3 });
     await page.keyboard.press("Backspace");
     const links = await page.$$eval("#outcome-summary a", (all) => all.map((a) => [a.textContent, a.getAttribute("href")]));
