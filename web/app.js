@@ -22,6 +22,8 @@ TAVU.app = (function () {
 
   // Every change of the inputs goes through here; said tells what the change did.
   function changed(said = "") {
+    // A notice belongs to the change that caused it only.
+    state.notice = null;
     if (state.running) {
       core.stop();
       state.running = null;
@@ -70,17 +72,25 @@ TAVU.app = (function () {
     changed(words().added(added.map((file) => file.label)));
   }
 
+  // What an addition could not add: said, and heard, where the files are added, not in the status
+  // line below. The focus, when it was left nowhere or on a way of adding, goes to the button
+  // that adds again the way that can work.
+  function refuseAdding(text, button) {
+    state.addProblems.push(text);
+    render();
+    const held = document.activeElement;
+    if (!held || held === document.body || held.id === "choose" || held.id === "choose-folder") $(button).focus();
+  }
+
   // A bundle with one .cnf is added at once; one with several waits for the user to choose.
-  function addBundle(bundle) {
+  function addBundle(bundle, button) {
     const w = words();
     if (bundle.failed) {
-      state.said = w.folderFailed(bundle.source, bundle.failed);
-      render();
+      refuseAdding(w.folderFailed(bundle.source, bundle.failed), button);
       return;
     }
     if (bundle.cnfs.length === 0) {
-      state.said = w.noCnf(bundle.source);
-      render();
+      refuseAdding(w.noCnf(bundle.source), button);
       return;
     }
     const folders = bundle.folders.map((folder) => ({ id: nextId++, label: folder.label, entries: folder.entries }));
@@ -109,6 +119,8 @@ TAVU.app = (function () {
 
   // Plain files, archives among them, as chosen or dropped; folders come as bundles already.
   async function addFiles(list, bundles = []) {
+    // What the last addition could not add is not said again with this one.
+    state.addProblems = [];
     const added = [];
     const read = [];
     for (const file of list) {
@@ -122,16 +134,15 @@ TAVU.app = (function () {
       else added.push(newEntry(file.name, bytes));
     }
     addEntries(added);
-    for (const bundle of bundles) addBundle(bundle);
+    for (const bundle of bundles) addBundle(bundle, "choose-folder");
     for (const { name, answer } of read) {
       const archive = await answer;
       if (archive.failed) {
         // Refused at once, by name and the library's reason; nothing else changes.
-        state.said = words().archiveFailed(name, archive.failed);
-        render();
+        refuseAdding(words().archiveFailed(name, archive.failed), "choose");
         continue;
       }
-      addBundle(TAVU_BUNDLES.group(name, archive.entries));
+      addBundle(TAVU_BUNDLES.group(name, archive.entries), "choose");
     }
   }
 
@@ -254,6 +265,11 @@ TAVU.app = (function () {
       state.files.some((file) => linesOf(file) >= kLineLimit));
   }
 
+  function renderAddProblems() {
+    const text = state.addProblems.join(" ");
+    if ($("add-alert").textContent !== text) $("add-alert").textContent = text;
+  }
+
   function renderStatus() {
     const w = words();
     let text = "";
@@ -293,6 +309,7 @@ TAVU.app = (function () {
     renderChoosing();
     renderFiles();
     renderOptions();
+    renderAddProblems();
     renderStatus();
     if (!state.result) clearResult();
     restoreFocus();

@@ -25,6 +25,7 @@ TAVU.state = (function () {
     running: null,    // { id, files, args, folders } while a run is in flight
     result: null,     // { reply, files, args, folders } of the last run, while the inputs are unchanged
     notice: null,     // "gone", "again" (after a refusal) or "stopped": why there is no result any more
+    addProblems: [],  // what the last addition could not add, and why
     said: "",         // what the last action did, for the status line: moved, added, removed
     language: "en",
   };

@@ -508,17 +508,23 @@ try {
     for (const [name, bytes, says] of refusals) {
       fs.writeFileSync(path.join(scratch, name), bytes);
       await it.choose([path.join(scratch, name)]);
-      await page.waitForFunction((n) => document.getElementById("status").textContent.startsWith(n), {}, name);
-      const status = await it.text("#status");
-      check(status.startsWith(name + " " + says) && sameList(await it.names(), ["face.cnf"]),
-        `${name} is refused at once with its name and why, and the list stays as it was: ${status}`);
+      await page.waitForFunction((n) => document.getElementById("add-alert").textContent.startsWith(n), {}, name);
+      const told = await it.text("#add-alert");
+      const [role, beside, status] = await page.evaluate(() => [document.getElementById("add-alert").getAttribute("role"),
+        document.getElementById("add-alert").previousElementSibling.id, document.getElementById("status").textContent]);
+      check(told.startsWith(name + " " + says) && role === "alert" && beside === "drop" && !status.includes(name) &&
+        (await it.focused()) === "choose" && sameList(await it.names(), ["face.cnf"]),
+      `${name} is refused at once with its name and why, announced beside the Choose buttons (not in the status line), ` +
+        `the focus on Choose files, and the list stays as it was: ${told} / ${status}`);
     }
+    await it.shot("add-refused.png");
+    await it.axe("after an archive is refused");
     // A folder the browser will not read is not one that holds no .cnf file.
     await dropFolder(it, "hat", true);
-    await page.waitForFunction(() => document.getElementById("status").textContent.startsWith("hat "));
-    const unread = await it.text("#status");
+    await page.waitForFunction(() => document.getElementById("add-alert").textContent.startsWith("hat "));
+    const unread = await it.text("#add-alert");
     check(unread.startsWith("hat could not be read (A URI supplied to the API was malformed), so nothing of it was added. " +
-      "Use “Choose a folder…” instead.") && sameList(await it.names(), ["face.cnf"]),
+      "Use “Choose a folder…” instead.") && sameList(await it.names(), ["face.cnf"]) && (await it.focused()) === "choose-folder",
     `a dropped folder the browser cannot read is said to be unreadable, with the reason, and the list stays as it was: ${unread}`);
     check(it.errors.length === 0, "the page reports no script errors " + JSON.stringify(it.errors));
     await page.close();
