@@ -119,10 +119,16 @@ TAVU.outcome = (function () {
     box.append(element("p", "", w.gatheredCount(copied.length)));
     // Named, where it can be, by the file stored before it under the name its lines wrote.
     const folded = (bytes) => TAVU_SJIS.decode(bytes).replace(/[A-Z]/g, (c) => c.toLowerCase());
+    // The earlier files renamed from the same name took the numbers below this one's.
     list(w.renamedHeading, reply.stored.filter((one) => one.renamed && !one.same).map((one) => {
-      const before = reply.stored.slice(0, reply.stored.indexOf(one));
-      const taken = before.find((other) => other.copied && folded(other.as) === folded(one.name));
-      return w.renamedItem(whereOf(one), TAVU_SJIS.decode(one.name), taken ? whereOf(taken) : "", TAVU_SJIS.decode(one.as), one.lines);
+      const before = reply.stored.slice(0, reply.stored.indexOf(one)).filter((other) => other.copied);
+      const earlier = before.find((other) => folded(other.as) === folded(one.name));
+      const name = TAVU_SJIS.decode(one.name);
+      return w.renamedItem({ where: whereOf(one), name, as: TAVU_SJIS.decode(one.as), lines: one.lines,
+        earlier: earlier ? { where: whereOf(earlier), name: TAVU_SJIS.decode(earlier.as) } : null,
+        caseOnly: Boolean(earlier) && TAVU_SJIS.decode(earlier.as) !== name,
+        taken: before.filter((other) => other.renamed && folded(other.name) === folded(one.name))
+          .map((other) => ({ where: whereOf(other), name: TAVU_SJIS.decode(other.name), as: TAVU_SJIS.decode(other.as) })) });
     }));
     // Named by the copy stored before it with those bytes, where the bundle has it.
     const bytesOf = (one) => folders[one.folder].entries.find((entry) => TAVU_SJIS.same(entry.name, one.name)).bytes;
@@ -138,8 +144,19 @@ TAVU.outcome = (function () {
         lines.set(one.file, editorLines(files[one.file].bytes, reply.missing.filter((m) => m.file === one.file).map((m) => m.line)));
       }
     }
-    list(w.missingHeading, reply.missing.map((one) =>
-      w.missingItem(files[one.file].label, lines.get(one.file).get(one.line), TAVU_SJIS.decode(one.name))));
+    // A .cnf added alone has no folder to miss its names from: said once, for all its names.
+    const alone = new Map();
+    for (const one of reply.missing) {
+      if (files[one.file].folder) continue;
+      if (!alone.has(one.file)) alone.set(one.file, []);
+      const name = TAVU_SJIS.decode(one.name);
+      if (!alone.get(one.file).includes(name)) alone.get(one.file).push(name);
+    }
+    list(w.missingHeading, [
+      ...reply.missing.filter((one) => files[one.file].folder).map((one) =>
+        w.missingItem(files[one.file].label, lines.get(one.file).get(one.line), TAVU_SJIS.decode(one.name))),
+      ...Array.from(alone, ([file, names]) => w.missingAlone(files[file].label, names)),
+    ]);
     $("gathered-box").hidden = false;
   }
 

@@ -5,6 +5,9 @@
 
 var TAVU_WORDS = (function () {
   const group = (n, language) => n.toLocaleString(language === "ja" ? "ja-JP" : "en-US");
+  // Names in a sentence: "a, b and c"; 「a、b、c」.
+  const listed = (names, language) => language === "ja" ? names.join("、") :
+    names.length < 2 ? names.join("") : names.slice(0, -1).join(", ") + " and " + names[names.length - 1];
 
   const en = {
     title: "TAVU — merge .cnf files",
@@ -54,15 +57,22 @@ var TAVU_WORDS = (function () {
     bundleNameSjis: "Use only characters that Japanese Windows file names can hold (Shift-JIS), as the bundle's other names do.",
     gatheredCount: (n) => group(n, "en") + (n === 1 ? " file is" : " files are") + " stored beside the merged .cnf file.",
     renamedHeading: "Renamed",
-    renamedItem: (where, name, earlier, as, lines) => where + "'s " + name + " is a different file from " +
-      (earlier ? earlier + "'s" : "one stored before it under that name") + ", so it is stored as " + as + ", and its " +
-      (lines === 1 ? "line says" : lines + " lines say") + " so.",
+    // one: { where, name, as, lines, earlier: { where, name } or null, caseOnly, taken: [{ where, name, as }] }
+    renamedItem: (one) => one.where + "'s " + one.name + " is a different file from " +
+      (one.earlier ? one.earlier.where + "'s " + one.earlier.name : "one stored before it under that name") +
+      (one.caseOnly ? ": the names differ only in case, which Windows takes for one name. So it" : ", so it") +
+      " is stored as " + one.as +
+      (one.taken.length === 0 ? "" : " (" + one.taken.map((t) => t.as + " was taken already, by " + t.where + "'s " + t.name)
+        .join("; ") + ")") +
+      ", and its " + (one.lines === 1 ? "line says" : one.lines + " lines say") + " so.",
     sameHeading: "Stored once",
     sameItem: (where, name, earlier, as) => where + "'s " + name + " has the same bytes as " + (earlier ? earlier + "'s " : "") +
       as + ", so it is stored once, as " + as + ".",
     missingHeading: "Missing",
     missingItem: (file, line, name) => file + (line === undefined ? "" : ", line " + line) + ": " + name +
       " is not in its folder, so the bundle lacks it.",
+    missingAlone: (file, names) => file + " was added alone, without its folder, so " + listed(names, "en") +
+      (names.length === 1 ? " is" : " are") + " not in the bundle.",
     sharedHeading: "Names used by more than one file",
     sharedHint: "The merged file's folder holds one picture or palette of each name. If these are different " +
       "pictures, rename one file and the line that names it, then merge again.",
@@ -217,15 +227,21 @@ var TAVU_WORDS = (function () {
     bundleNameSjis: "セットのほかのファイル名と同じく、Shift-JIS で表せる文字だけを使ってください。",
     gatheredCount: (n) => "結合した .cnf ファイルと一緒に " + group(n, "ja") + " 個のファイルを入れます。",
     renamedHeading: "名前を変えたファイル",
-    renamedItem: (where, name, earlier, as, lines) => where + " の " + name + " は、" +
-      (earlier ? earlier + " の同じ名前のファイル" : "先に入れた同じ名前のファイル") + "とは別のファイルなので、" +
-      as + " という名前で入れ、それを指す " + lines + " 行もその名前に書き換えました。",
+    renamedItem: (one) => one.where + " の " + one.name + " は、" +
+      (one.earlier ? one.earlier.where + " の " + one.earlier.name + " " : "先に入れた同じ名前のファイル") + "とは別のファイル" +
+      (one.caseOnly ? "です。名前は大文字と小文字が違うだけで、Windows では同じ名前になるので、" : "なので、") +
+      one.as + " という名前で入れ" +
+      (one.taken.length === 0 ? "" : "（" + one.taken.map((t) => t.as + " は " + t.where + " の " + t.name + " がすでに使っています")
+        .join("。") + "）") +
+      "、それを指す " + one.lines + " 行もその名前に書き換えました。",
     sameHeading: "1 つだけ入れたファイル",
     sameItem: (where, name, earlier, as) => where + " の " + name + " は、先に入れた " + (earlier ? earlier + " の " : "") + as +
       " と同じ内容なので、" + as + " として 1 つだけ入れました。",
     missingHeading: "欠けているファイル",
     missingItem: (file, line, name) => file + (line === undefined ? "" : " の " + line + " 行目") + "：" + name +
       " がフォルダにないので、セットに入っていません。",
+    missingAlone: (file, names) => file + " はフォルダなしで単独で追加したので、" + listed(names, "ja") +
+      " はセットに入っていません。",
     sharedHeading: "複数のファイルで使われている名前",
     sharedHint: "結合したファイルのフォルダには、同じ名前の画像やパレットは 1 つしか置けません。別の画像であれば、" +
       "片方の画像ファイル名と、それを指す行を書き換えてから、もう一度結合してください。",
@@ -262,7 +278,7 @@ var TAVU_WORDS = (function () {
       "代わりに「フォルダを選択…」を使ってください。",
     archiveFailed: (name, reason) => name + " を読み込めなかったので、何も追加していません。書庫の読み込みでのエラー：" + reason,
     removeCopy: "重複を外す",
-    removeCopyOf: (name) => "重複している " + name + " を外す",
+    removeCopyOf: (name) => "重複を外す（" + name + "）",
     warnSame: (earlier) => "一覧にある " + earlier + " とまったく同じ内容です。結合すると、すべてのセルが 2 回入ります。",
     lines: (n) => group(n, "ja") + " 行",
     total: (files, lines) => files + " 個のファイル" + (lines === null ? "、行を数えています…" :

@@ -282,7 +282,7 @@ try {
     const again = (await it.merge(), await it.zipBytes());
     check(sameBytes(zip, again), "the same inputs give the same zip, byte for byte");
     check((await it.text("#outcome-head")) === "Merged 2 files, with warnings." &&
-      (await it.text("#gathered")).includes("hat.lzh's skirt2.cel is a different file from face.lzh's, so it is stored as skirt2~1.cel, " +
+      (await it.text("#gathered")).includes("hat.lzh's skirt2.cel is a different file from face.lzh's skirt2.cel, so it is stored as skirt2~1.cel, " +
         "and its 2 lines say so.") &&
       (await it.text("#gathered")).includes("hat.lzh's EYE.CEL has the same bytes as face.lzh's eye.cel, so it is stored once") &&
       (await it.text("#gathered")).includes("hat.cnf, line 6: ghost.cel is not in its folder"),
@@ -339,7 +339,7 @@ try {
     // Japanese.
     await page.click("[data-language=ja]");
     check((await it.text("#outcome-head")) === "2 個のファイルを結合しました（注意があります）。" &&
-      (await it.text("#gathered")).includes("hat.lzh の skirt2.cel は、face.lzh の同じ名前のファイルとは別のファイルなので、skirt2~1.cel という名前で入れ") &&
+      (await it.text("#gathered")).includes("hat.lzh の skirt2.cel は、face.lzh の skirt2.cel とは別のファイルなので、skirt2~1.cel という名前で入れ") &&
       (await it.text("#messages-heading")) === "コマンドライン版の出力（英語）",
     "in Japanese the outcome says the same in Japanese, and the command line's messages stay in English");
     await it.shot("outcome-renames-ja.png");
@@ -414,6 +414,64 @@ try {
     await it.merge();
     compareZip(await it.zipBytes(), cli, "face.cnf", what);
     await it.page.close();
+  }
+
+  // --- Renames that need their reason: a case-only clash within one archive, a name whose ~1 is
+  // taken; and a .cnf added alone, which has no folder to find its names in ---
+  {
+    const made = fs.mkdtempSync(path.join(scratch, "renames-"));
+    const picture = (what) => Buffer.from("plain test bytes: " + what + "\n");
+    const bundles = {
+      doll: { "doll.cnf": ";doll\r\n#0 skirt2.cel\r\n", "skirt2.cel": picture("doll's skirt") },
+      hat: { "hat.cnf": "#0 Ring.cel\r\n#1 ring.cel\r\n#2 skirt2.cel\r\n", "Ring.cel": picture("a big ring"),
+        "ring.cel": picture("a small ring"), "skirt2.cel": picture("hat's skirt") },
+      shoe: { "shoe.cnf": "#0 skirt2.cel\r\n", "skirt2.cel": picture("shoe's skirt") },
+    };
+    for (const [bundle, files] of Object.entries(bundles)) {
+      fs.mkdirSync(path.join(made, bundle));
+      for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(made, bundle, name), bytes);
+      fs.writeFileSync(path.join(made, bundle + ".zip"), writeZip(Object.entries(files).map(([name, bytes]) => ({ name, bytes: Buffer.from(bytes) }))));
+    }
+    const alone = path.join(made, "alone.cnf");
+    fs.writeFileSync(alone, "#0 a.cel\r\n#1 b.cel\r\n#2 a.cel\r\n");
+    const renamesCli = gatherOnCommandLine(["doll/doll.cnf", "hat/hat.cnf", "shoe/shoe.cnf"], made);
+    for (const language of ["en", "ja"]) {
+      const it = await open(undefined, language);
+      await it.choose(["doll", "hat", "shoe"].map((bundle) => path.join(made, bundle + ".zip")));
+      await it.page.waitForFunction(() => document.querySelectorAll("#files > li").length === 3);
+      await it.settled();
+      await it.merge();
+      const said = await it.texts("#gathered li");
+      const wanted = language === "en" ? [
+        "hat.zip's ring.cel is a different file from hat.zip's Ring.cel: the names differ only in case, which Windows takes " +
+          "for one name. So it is stored as ring~1.cel, and its line says so.",
+        "hat.zip's skirt2.cel is a different file from doll.zip's skirt2.cel, so it is stored as skirt2~1.cel, and its line says so.",
+        "shoe.zip's skirt2.cel is a different file from doll.zip's skirt2.cel, so it is stored as skirt2~2.cel " +
+          "(skirt2~1.cel was taken already, by hat.zip's skirt2.cel), and its line says so.",
+      ] : [
+        "hat.zip の ring.cel は、hat.zip の Ring.cel とは別のファイルです。名前は大文字と小文字が違うだけで、Windows では同じ名前になるので、" +
+          "ring~1.cel という名前で入れ、それを指す 1 行もその名前に書き換えました。",
+        "hat.zip の skirt2.cel は、doll.zip の skirt2.cel とは別のファイルなので、skirt2~1.cel という名前で入れ、それを指す 1 行もその名前に書き換えました。",
+        "shoe.zip の skirt2.cel は、doll.zip の skirt2.cel とは別のファイルなので、skirt2~2.cel という名前で入れ" +
+          "（skirt2~1.cel は hat.zip の skirt2.cel がすでに使っています）、それを指す 1 行もその名前に書き換えました。",
+      ];
+      check(wanted.every((one) => said.includes(one)), `${language}: a rename names the other file, says when the names differ only ` +
+        `in case, and why ~2 when ~1 was taken: ${JSON.stringify(said)}`);
+      if (language === "en") compareZip(await it.zipBytes(), renamesCli, "doll.cnf", "bundles with case-only and twice-taken names");
+
+      await it.choose([alone]);
+      await it.page.waitForFunction(() => document.querySelectorAll("#files > li").length === 4);
+      await it.settled();
+      await it.merge();
+      const missing = await it.texts("#gathered li");
+      const told = language === "en" ? "alone.cnf was added alone, without its folder, so a.cel and b.cel are not in the bundle." :
+        "alone.cnf はフォルダなしで単独で追加したので、a.cel、b.cel はセットに入っていません。";
+      check(missing.includes(told) && !missing.some((one) => one.includes("alone.cnf") && one !== told),
+        `${language}: a .cnf added alone is said to have come without its folder, once for all its names: ${JSON.stringify(missing)}`);
+      await it.axe(`after renames and a .cnf added alone, ${language}`);
+      check(it.errors.length === 0, "the page reports no script errors " + JSON.stringify(it.errors));
+      await it.page.close();
+    }
   }
 
   // --- Trust: the same file twice, a file of no recognised line, a refusal, a damaged archive ---
