@@ -160,7 +160,8 @@ try {
   const reordered = ["room.cnf", "face.cnf", "body.cnf"];
   const movedTo = [await it.names(), await it.focused(), await it.text("#status")];
   await page.keyboard.press("Enter");
-  check(sameList(movedTo[0], reordered) && movedTo[1] === "room.cnf" && movedTo[2].startsWith("room.cnf moved to place 1 of 3.") &&
+  // The result was put away by the first move, not by this one: its notice went with it.
+  check(sameList(movedTo[0], reordered) && movedTo[1] === "room.cnf" && movedTo[2] === "room.cnf moved to place 1 of 3." &&
     sameList(await it.names(), reordered),
   "Move to top puts the file first, says so, and leaves focus on its row, where Enter again moves nothing");
   run = await it.runMerge();
