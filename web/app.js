@@ -108,13 +108,16 @@ TAVU.app = (function () {
   function chosen(choice, take) {
     state.choosing = state.choosing.filter((one) => one !== choice);
     const cnfs = choice.bundle.cnfs.filter((cnf, index) => take && choice.chosen.has(index));
-    focusOn({ id: null, action: "choose" });
     if (cnfs.length === 0) {
+      focusOn({ id: null, action: "choose" });
       state.said = words().noneChosen(choice.bundle.source);
       render();
       return;
     }
-    addEntries(cnfs.map((cnf) => newEntry(cnf.label, cnf.bytes, choice.folders[cnf.folder], choice.folders[cnf.folder].label)));
+    // On the row of the first file just added, as a move leaves it on the moved file.
+    const added = cnfs.map((cnf) => newEntry(cnf.label, cnf.bytes, choice.folders[cnf.folder], choice.folders[cnf.folder].label));
+    focusOn({ id: added[0].id, action: "row" });
+    addEntries(added);
   }
 
   // Plain files, archives among them, as chosen or dropped; folders come as bundles already.
@@ -433,5 +436,5 @@ TAVU.app = (function () {
   }
 
   wire();
-  return { moveTo, remove, chosen };
+  return { moveTo, remove, chosen, render };
 })();

@@ -27,6 +27,7 @@ TAVU.list = (function () {
     // Named on request: a bundle may miss many.
     row.missing = element("details", "missing");
     row.missing.append(element("summary"), element("p", "names"));
+    row.missing.addEventListener("toggle", () => TAVU.app.render());
     row.about.append(row.name, row.hint, row.missing);
     const controls = element("span", "controls");
     row.up = button("", "", "up", file.id, false, () => TAVU.app.moveTo(file.id, place(file.id) - 1, "up"));
@@ -85,7 +86,8 @@ TAVU.list = (function () {
       row.hint.textContent = facts.join(" · ");
       const missing = file.gather && !file.gather.failed ? file.gather.missing : [];
       row.missing.hidden = missing.length === 0;
-      row.missing.firstChild.textContent = missing.length > 0 ? w.missingShow(missing.length) : "";
+      const summary = missing.length === 0 ? "" : row.missing.open ? w.missingHide(missing.length) : w.missingShow(missing.length);
+      if (row.missing.firstChild.textContent !== summary) row.missing.firstChild.textContent = summary;
       row.missing.lastChild.textContent = missing.join(", ");
       setButton(row.up, w.up, w.moveUp(file.label), index === 0);
       setButton(row.down, w.down, w.moveDown(file.label), index === last);

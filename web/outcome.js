@@ -19,6 +19,7 @@ TAVU.outcome = (function () {
     $("alert").textContent = "";
     $("messages").replaceChildren();
     $("messages-box").hidden = true;
+    $("messages-note").hidden = true;
     $("download-row").hidden = true;
     $("numbers").hidden = true;
     $("shared-box").hidden = true;
@@ -242,6 +243,10 @@ TAVU.outcome = (function () {
         labels[kind](counts.get(kind), Array.from(fold.files, labelOf));
     }
     $("messages-box").hidden = read.length === 0;
+    // A name with "(2)" is the page's own, for files of one name; the command line never prints it.
+    const renamed = files.filter((file) => file.label !== file.name && named(read.map((entry) => entry.text || "").join("\n")).includes(file.label));
+    $("messages-note").hidden = renamed.length === 0;
+    $("messages-note").textContent = renamed.length === 0 ? "" : w.labelsNote(renamed.map((file) => [file.label, file.name]));
   }
 
   function explain(reply, read, files) {

@@ -103,7 +103,8 @@ TAVU.state = (function () {
     return file.look.read === file.bytes.length ? "blank" : "stops";
   }
 
-  function fileWarnings(file) {
+  // Merged says what the merge did, not what it would do.
+  function fileWarnings(file, merged = false) {
     const w = words();
     const warnings = [];
     if (file.look && !file.look.failed) {
@@ -118,7 +119,7 @@ TAVU.state = (function () {
     }
     if (!/\.cnf$/i.test(file.name)) warnings.push(w.warnName);
     const copy = copyOf(file);
-    if (copy) warnings.push(w.warnSame(copy.label));
+    if (copy) warnings.push(w.warnSame(copy.label, merged));
     return warnings;
   }
 
@@ -136,7 +137,7 @@ TAVU.state = (function () {
     const w = words();
     const warned = [];
     for (const file of files) {
-      const own = fileWarnings(file);
+      const own = fileWarnings(file, true);
       if (own.length > 0) warned.push(w.warnedFile(file.label, own.join(" ")));
     }
     if (reply.missing && reply.missing.length > 0) warned.push(w.warnMissing(reply.missing.length));

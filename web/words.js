@@ -10,9 +10,10 @@ var TAVU_WORDS = (function () {
     names.length < 2 ? names.join("") : names.slice(0, -1).join(", ") + " and " + names[names.length - 1];
 
   const en = {
-    title: "TAVU — merge .cnf files",
+    title: "TAVU — merge .cnf files and whole bundles",
     language: "Language",
-    intro: "Renumbers and merges <code>.cnf</code> files. Every cell gets a consecutive object number; the " +
+    intro: "Renumbers and merges <code>.cnf</code> files, or whole bundles (a <code>.cnf</code> file with the cels, " +
+      "palettes and sounds it names, from <code>.lzh</code> or <code>.zip</code> archives or folders) into one zip. Every cell gets a consecutive object number; the " +
       "positions in the <code>$</code> lines and every object reference in event code move with their cells; and " +
       "whatever TAVU does not understand comes back byte for byte.",
     private: "Your files stay on this computer: the page works without a network, and nothing you add is sent anywhere.",
@@ -80,6 +81,8 @@ var TAVU_WORDS = (function () {
     numbersFile: "File",
     numbersReceived: "Object numbers received",
     messagesHeading: "The command line's own messages (in English)",
+    labelsNote: (pairs) => pairs.map(([label, name]) => "“" + label + "” is the page's name for a later file called " + name)
+      .join("; ") + ", to tell the files apart: the command line prints only the file's own name.",
     preview: "Preview",
 
     up: "Up",
@@ -99,6 +102,7 @@ var TAVU_WORDS = (function () {
     names: (n, missing) => group(n, "en") + (n === 1 ? " file named" : " files named") +
       (missing === 0 ? ", none missing" : ", " + group(missing, "en") + " missing"),
     missingShow: (n) => n === 1 ? "Show the missing file" : "Show the " + group(n, "en") + " missing files",
+    missingHide: (n) => n === 1 ? "Hide the missing file" : "Hide the " + group(n, "en") + " missing files",
     chooseLegend: (source, n) => source + " holds " + n + " .cnf files. Which of them should be merged?",
     chooseFirst: (sources) => "Choose which .cnf of " + sources.join(", ") + " to merge first, above.",
     addChosen: "Add the ticked files",
@@ -110,8 +114,8 @@ var TAVU_WORDS = (function () {
     archiveFailed: (name, reason) => name + " could not be read, so nothing of it was added. The archive reader says: " + reason,
     removeCopy: "Remove the copy",
     removeCopyOf: (name) => "Remove the copy " + name,
-    warnSame: (earlier) => "It has exactly the same bytes as " + earlier + ", which is already in the list: merged, " +
-      "every cell of it would come in twice.",
+    warnSame: (earlier, merged) => "It has exactly the same bytes as " + earlier + ", which is already in the list: " +
+      (merged ? "every cell of it came in twice." : "merged, every cell of it would come in twice."),
     lines: (n) => group(n, "en") + (n === 1 ? " line" : " lines"),
     total: (files, lines) => files + (files === 1 ? " file" : " files") + (lines === null ? ", counting lines…" :
       "; merged, they would hold " + group(lines, "en") + (lines === 1 ? " line." : " lines.")),
@@ -147,7 +151,7 @@ var TAVU_WORDS = (function () {
     fixFirst: "Lower the first object number",
     again: "Press Merge again.",
     refusedHead: "Refused: nothing was merged.",
-    gone: "The files or options changed since the last merge, so its result was put away. Press Merge again for a new one.",
+    gone: "The files or options changed since the last merge, so its result is no longer shown. Press Merge again for a new one.",
     stopped: "The files or options changed during the merge, so it was stopped. Merge again.",
     downloadSize: (size) => size + ", Shift-JIS with CR LF line ends",
     numbersNone: "none: unchanged or no cells",
@@ -180,9 +184,10 @@ var TAVU_WORDS = (function () {
   };
 
   const ja = {
-    title: "TAVU — .cnf ファイルの結合",
+    title: "TAVU — .cnf ファイルとセットの結合",
     language: "表示言語",
-    intro: "<code>.cnf</code> ファイルの番号を振り直して結合します。セルには連番のオブジェクト番号が付き、" +
+    intro: "<code>.cnf</code> ファイルの番号を振り直して結合します。セット（<code>.cnf</code> ファイルと、それが指すセル・" +
+      "パレット・音のファイル）も、<code>.lzh</code> や <code>.zip</code> の書庫やフォルダから 1 つの zip にまとめます。セルには連番のオブジェクト番号が付き、" +
       "<code>$</code> の行の位置やイベントコードの中のオブジェクト参照もセルと一緒に移ります。TAVU が解釈できない部分は" +
       "1 バイトも変えずに残します。",
     private: "ファイルはこのパソコンから出ません。このページはネットワークなしで動き、追加したものはどこにも送られません。",
@@ -209,8 +214,8 @@ var TAVU_WORDS = (function () {
     modeNone: "番号を変えない",
     modeNoneHint: "番号は変えず、<code>#</code> の行もそのまま残します。ファイルの結合は行います。",
     longLabel: "長いファイル（行数の制限なし）",
-    longHint: "2048 行以上のファイルと、合わせて 2048 行を超える結合は TAVU では結合できません。ここにチェックを入れると" +
-      "どちらの制限もなくなります（コマンドラインの <code>/L</code>）。",
+    longHint: "2048 行以上のファイルや、合わせて 2048 行を超えるファイルは TAVU では結合できません。ここにチェックを入れると" +
+      "どちらの制限もなくなります（コマンドライン版の <code>/L</code>）。",
     runHeading: "3. 結合",
     merge: "結合する",
     runWhy: "まず、結合するファイルを追加してください。",
@@ -249,6 +254,8 @@ var TAVU_WORDS = (function () {
     numbersFile: "ファイル",
     numbersReceived: "振られたオブジェクト番号",
     messagesHeading: "コマンドライン版の出力（英語）",
+    labelsNote: (pairs) => pairs.map(([label, name]) => "「" + label + "」は、同じ名前の " + name + " と区別するためにこのページが付けた呼び名です。")
+      .join("") + "コマンドライン版の出力には、ファイル名だけが表示されます。",
     preview: "プレビュー",
 
     up: "上へ",
@@ -268,6 +275,7 @@ var TAVU_WORDS = (function () {
     names: (n, missing) => group(n, "ja") + " 個のファイルを指し、" +
       (missing === 0 ? "欠けているものはありません" : group(missing, "ja") + " 個が欠けています"),
     missingShow: (n) => "欠けている " + group(n, "ja") + " 個のファイルを表示",
+    missingHide: (n) => "欠けている " + group(n, "ja") + " 個のファイルを隠す",
     chooseLegend: (source, n) => source + " には .cnf ファイルが " + n + " 個あります。どれを結合しますか？",
     chooseFirst: (sources) => "先に、上で " + sources.join("、") + " のどの .cnf ファイルを結合するか選んでください。",
     addChosen: "チェックしたファイルを追加",
@@ -276,10 +284,11 @@ var TAVU_WORDS = (function () {
     noCnf: (source) => source + " には .cnf ファイルがないので、何も追加しませんでした。",
     folderFailed: (source, reason) => source + " を読み込めなかったので（" + reason + "）、何も追加しませんでした。" +
       "代わりに「フォルダを選択…」を使ってください。",
-    archiveFailed: (name, reason) => name + " を読み込めなかったので、何も追加していません。書庫の読み込みでのエラー：" + reason,
+    archiveFailed: (name, reason) => name + " を読み込めなかったので、何も追加しませんでした。書庫の読み込みでのエラー：" + reason,
     removeCopy: "重複を外す",
     removeCopyOf: (name) => "重複を外す（" + name + "）",
-    warnSame: (earlier) => "一覧にある " + earlier + " とまったく同じ内容です。結合すると、すべてのセルが 2 回入ります。",
+    warnSame: (earlier, merged) => "一覧にある " + earlier + " とまったく同じ内容です。" +
+      (merged ? "すべてのセルが 2 回入りました。" : "結合すると、すべてのセルが 2 回入ります。"),
     lines: (n) => group(n, "ja") + " 行",
     total: (files, lines) => files + " 個のファイル" + (lines === null ? "、行を数えています…" :
       "。結合すると " + group(lines, "ja") + " 行になります。"),

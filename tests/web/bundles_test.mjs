@@ -261,13 +261,17 @@ try {
     "while an archive's .cnf choice is pending, Merge is off and says why, and pressing it merges nothing: " + JSON.stringify(waiting));
     await it.pick(["hat.cnf"]);
     await it.settled();
+    check((await page.evaluate(() => document.activeElement.closest("#files > li")?.querySelector(".name").textContent)) === "hat.cnf",
+      "once the .cnf is ticked and added, the focus is on the file just added");
     const rows = await it.texts("#files li .hint");
     check(sameList(await it.names(), ["face.cnf", "hat.cnf"]) &&
       rows[0].startsWith("from face.lzh · 124 bytes · 8 lines · 4 files named, none missing") &&
       rows[1].startsWith("from hat.lzh · 122 bytes · 8 lines · 4 files named, 1 missing"),
     "each entry shows where it comes from, its lines, how many files it names and how many are missing: " + JSON.stringify(rows));
     await page.click("#files li:nth-child(2) details.missing summary");
-    check((await it.text("#files li:nth-child(2) details.missing .names")) === "ghost.cel", "the missing file is named on request");
+    check((await it.text("#files li:nth-child(2) details.missing .names")) === "ghost.cel" &&
+      (await it.text("#files li:nth-child(2) details.missing summary")) === "Hide the missing file",
+    "the missing file is named on request, and its summary then offers to hide it");
     check(rows[0].includes("object numbers 0 to 3") && rows[1].includes("object numbers 4 to 7"),
       "before Merge, each file shows the object numbers the core will give it");
     await it.shot("bundles-added.png");
@@ -488,6 +492,13 @@ try {
     check(second.includes("It has exactly the same bytes as face.cnf, which is already in the list") &&
       (await page.$("#files li:nth-child(1) .warnings li")) === null,
     "a file with the same bytes as one already listed is warned about as it is added");
+    await it.merge();
+    const twice = [await it.text("#outcome-why"), await it.text("#messages-note")];
+    check(twice[0].includes("which is already in the list: every cell of it came in twice.") &&
+      twice[1] === "“face.cnf (2)” is the page's name for a later file called face.cnf, to tell the files apart: " +
+        "the command line prints only the file's own name.",
+    "after a merge, the same-file warning says what happened, and the page's own name for the copy is said to be its own: " +
+      JSON.stringify(twice));
     await page.click("#files li:nth-child(2) button[data-action=remove-copy]");
     check(sameList(await it.names(), ["face.cnf"]), "its button removes the copy");
 
