@@ -556,7 +556,12 @@ try {
     "an archive's Shift-JIS names are shown as text, and its .cnf's names are looked up by their bytes");
     await it.merge();
     const kaoZip = await it.zipBytes();
-    compareZip(kaoZip, kaoCli, "顔.cnf", "a bundle of Shift-JIS names");
+    // Node's file system takes names as UTF-8, so only a native command line stores these bytes.
+    if (process.env.TAVU_COMMAND_LINE) {
+      compareZip(kaoZip, kaoCli, "顔.cnf", "a bundle of Shift-JIS names");
+    } else {
+      console.log("skipped: a bundle of Shift-JIS names against tavu /D, which needs a native tavu in TAVU_COMMAND_LINE");
+    }
     check(sameList(readZip(kaoZip).map((entry) => Array.from(entry.raw)), [Array.from(sjis("\x8a\xe7.cnf")), Array.from(kao)]),
       "the zip names the merged .cnf and the stored picture by their Shift-JIS bytes: " + JSON.stringify(readZip(kaoZip).map((e) => e.raw)));
     await page.click("#remove-all");
