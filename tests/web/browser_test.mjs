@@ -11,7 +11,7 @@ import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
-import { check, finish, launchChromium } from "./harness.mjs";
+import { check, downloadByClick, finish, launchChromium } from "./harness.mjs";
 
 const [pageDir, examplesDir, generator, outDir] = process.argv.slice(2);
 const commandLine = process.env.TAVU_COMMAND_LINE
@@ -85,20 +85,7 @@ async function open(browser) {
   };
   it.download = async () => {
     if (!(await it.visible("#download"))) return null;
-    for (const file of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, file));
-    const done = new Promise((resolve) => {
-      const listener = (event) => {
-        if (event.state === "completed" || event.state === "canceled") {
-          cdp.off("Browser.downloadProgress", listener);
-          resolve(event.state);
-        }
-      };
-      cdp.on("Browser.downloadProgress", listener);
-    });
-    await page.click("#download");
-    const state = await done;
-    const file = path.join(downloads, "merged.cnf");
-    return state === "completed" && fs.existsSync(file) ? fs.readFileSync(file) : null;
+    return downloadByClick(page, cdp, downloads, "#download", "merged.cnf");
   };
   // The messages as shown, read back as text, folded warnings too: a progress bar stands for
   // its marks.

@@ -13,7 +13,7 @@ import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
-import { check, finish, launchChromium } from "./harness.mjs";
+import { check, downloadByClick, finish, launchChromium } from "./harness.mjs";
 
 const [pageDir, bundlesDir, outDir] = process.argv.slice(2);
 const commandLine = process.env.TAVU_COMMAND_LINE
@@ -208,19 +208,8 @@ async function open(viewport = { width: 1100, height: 1400 }, language = null) {
   // The zip as the page offers it, through the browser's own download.
   it.downloadZip = async () => {
     await it.zipReady();
-    for (const file of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, file));
-    const done = new Promise((resolve) => {
-      const listener = (event) => {
-        if (event.state === "completed" || event.state === "canceled") {
-          cdp.off("Browser.downloadProgress", listener);
-          resolve(event.state);
-        }
-      };
-      cdp.on("Browser.downloadProgress", listener);
-    });
     const name = await page.$eval("#download-zip", (a) => a.download);
-    await page.click("#download-zip");
-    return (await done) === "completed" ? fs.readFileSync(path.join(downloads, name)) : null;
+    return downloadByClick(page, cdp, downloads, "#download-zip", name);
   };
   it.zipBytes = async () => (await it.zipReady(), Buffer.from(await page.evaluate(async () =>
     Array.from(new Uint8Array(await (await fetch(document.getElementById("download-zip").href)).arrayBuffer())))));

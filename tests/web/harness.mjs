@@ -42,3 +42,21 @@ export function launchChromium(userDataDir, extra = []) {
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir });
 }
+
+// Clicks what starts a download and gives the file once the browser has written it into
+// downloads, under name; null when the download was cancelled or wrote no such file.
+export async function downloadByClick(page, cdp, downloads, selector, name) {
+  for (const file of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, file));
+  const done = new Promise((resolve) => {
+    const listener = (event) => {
+      if (event.state === "completed" || event.state === "canceled") {
+        cdp.off("Browser.downloadProgress", listener);
+        resolve(event.state);
+      }
+    };
+    cdp.on("Browser.downloadProgress", listener);
+  });
+  await page.click(selector);
+  const file = path.join(downloads, name);
+  return (await done) === "completed" && fs.existsSync(file) ? fs.readFileSync(file) : null;
+}
