@@ -11,6 +11,7 @@ std::string SharedNames::add(const CNF& document) {
   holders_.reserve(holders_.size() + static_cast<std::size_t>(document.lineCount()));
   std::string warnings;
   std::string name;
+  std::string key;
   for (std::int32_t i = 0; i < document.lineCount(); ++i) {
     const LINE& line = document.line(i);
     if (line.kind == LineKind::kCell) {
@@ -21,8 +22,8 @@ std::string SharedNames::add(const CNF& document) {
       continue;
     }
     if (name.empty()) continue;
-    std::string key = foldedName(name);
-    const auto [held, isNew] = holders_.try_emplace(std::move(key), Holders{file, file});
+    foldName(name, key);
+    const auto [held, isNew] = holders_.try_emplace(key, Holders{file, file});
     if (isNew || held->second.last == file) continue;
     held->second.last = file;
     appendLineWarningStart(warnings, document.fileName, i);

@@ -50,16 +50,21 @@ std::string scanName(std::string_view& text) {
 
 bool isWholeName(std::string_view text) { return !text.empty() && nameLengthOf(text) == text.size(); }
 
-std::string foldedName(std::string_view name) {
-  std::string folded(name);
-  for (std::size_t i = 0; i < folded.size(); ++i) {
-    const char c = folded[i];
+void foldName(std::string_view name, std::string& out) {
+  out.assign(name);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const char c = out[i];
     if (c >= 'A' && c <= 'Z') {
-      folded[i] = static_cast<char>(c - 'A' + 'a');
+      out[i] = static_cast<char>(c - 'A' + 'a');
     } else if (isLeadByte(static_cast<unsigned char>(c))) {
       ++i;  // its second byte, which may look like a letter
     }
   }
+}
+
+std::string foldedName(std::string_view name) {
+  std::string folded;
+  foldName(name, folded);
   return folded;
 }
 

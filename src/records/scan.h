@@ -55,6 +55,8 @@ bool isWholeName(std::string_view text);
 // The name with ASCII letters folded to lower case, as a folder that ignores case compares names.
 // The second byte of a double-byte character is never folded: it is no letter.
 std::string foldedName(std::string_view name);
+// The same into out, whose room is reused.
+void foldName(std::string_view name, std::string& out);
 
 // Drops leading spaces, tabs and Shift-JIS full-width spaces (0x81 0x40). A budget above 0 caps
 // the bytes dropped; a full-width space is still taken whole when only one byte is left of it.
