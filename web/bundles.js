@@ -10,35 +10,12 @@ var TAVU_BUNDLES = (function () {
   const isCnf = (text) => /\.cnf$/i.test(text);
   const reasonOf = (error) => (error && (error.message || error.name)) || String(error);
 
-  let worker = null;
-  let nextRequest = 1;
-  const waiting = new Map();
-
-  function archiveWorker() {
-    if (worker) return worker;
-    const url = URL.createObjectURL(new Blob([TAVU_ARCHIVE_WORKER_SOURCE], { type: "text/javascript" }));
-    worker = new Worker(url);
-    worker.onmessage = (event) => {
-      const done = waiting.get(event.data.id);
-      waiting.delete(event.data.id);
-      if (done) done(event.data);
-    };
-    // A worker that dies (out of memory, say) answers no one: every archive it had is refused.
-    worker.onerror = () => {
-      for (const done of waiting.values()) done({ failed: "the archive reader stopped" });
-      waiting.clear();
-      worker = null;
-    };
-    return worker;
-  }
+  let askArchiveWorker = null;
 
   // -> { entries: [{ path: Uint8Array, bytes }] } or { failed: the library's reason }
   function readArchive(bytes) {
-    return new Promise((resolve) => {
-      const id = nextRequest++;
-      waiting.set(id, resolve);
-      archiveWorker().postMessage({ id, bytes }, [bytes.buffer]);
-    });
+    if (!askArchiveWorker) askArchiveWorker = TAVU_WORKER_CALLS.caller(TAVU_ARCHIVE_WORKER_SOURCE, "the archive reader stopped");
+    return askArchiveWorker({ bytes }, [bytes.buffer]);
   }
 
   // Files by path (bytes, "/" between folders) into the bundle of source: only the folders with

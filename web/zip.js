@@ -88,29 +88,11 @@ var TAVU_ZIP = (function () {
     return whole;
   }
 
-  let worker = null;
-  let nextRequest = 1;
-  const waiting = new Map();
+  let askZipWorker = null;
 
   function write(entries) {
-    if (!worker) {
-      worker = new Worker(URL.createObjectURL(new Blob([TAVU_ZIP_WORKER_SOURCE], { type: "text/javascript" })));
-      worker.onmessage = (event) => {
-        const done = waiting.get(event.data.id);
-        waiting.delete(event.data.id);
-        if (done) done(event.data);
-      };
-      worker.onerror = () => {
-        for (const done of waiting.values()) done({ failed: "the zip writer stopped" });
-        waiting.clear();
-        worker = null;
-      };
-    }
-    return new Promise((resolve, reject) => {
-      const id = nextRequest++;
-      waiting.set(id, (answer) => (answer.zip ? resolve(answer.zip) : reject(new Error(answer.failed))));
-      worker.postMessage({ id, entries });
-    });
+    if (!askZipWorker) askZipWorker = TAVU_WORKER_CALLS.caller(TAVU_ZIP_WORKER_SOURCE, "the zip writer stopped");
+    return askZipWorker({ entries }).then((answer) => (answer.zip ? answer.zip : Promise.reject(new Error(answer.failed))));
   }
 
   return { write, writeNow };

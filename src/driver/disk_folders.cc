@@ -17,6 +17,8 @@
 #include <unistd.h>
 #endif
 
+#include "records/scan.h"
+
 namespace tavu {
 
 namespace {
@@ -129,11 +131,7 @@ std::string DiskFolders::identity(const std::string& path) {
   const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
   if (length == 0 || length >= sizeof full) return path;
   // Windows folders ignore case, so two spellings of one path are one file.
-  std::string identity(full, length);
-  for (char& c : identity) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return identity;
+  return foldedName(std::string_view(full, length));
 #else
   const std::unique_ptr<char, void (*)(void*)> real(::realpath(path.c_str(), nullptr), std::free);
   return real ? std::string(real.get()) : path;

@@ -2,12 +2,12 @@
 // leaves the folder as it was.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "records/scan.h"
 #include "support/expected.h"
 #include "support/process.h"
 
@@ -30,8 +30,6 @@ void writeFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Every entry of a folder: a file by its bytes, anything else by what it is.
 std::map<std::string, std::string> entriesOf(const fs::path& folder) {
@@ -115,10 +113,7 @@ TEST(Gather, EveryObjectKeepsItsOwnBundlesPicture) {
     const auto exact = stored.find(name);
     if (exact != stored.end()) return exact->second;
     for (const auto& [entry, bytes] : stored) {
-      if (entry.size() == name.size() &&
-          std::equal(entry.begin(), entry.end(), name.begin(),
-                     [](char a, char b) { return asciiLower(a) == asciiLower(b); }))
-        return bytes;
+      if (foldedName(entry) == foldedName(name)) return bytes;
     }
     return std::string("(missing)");
   };
