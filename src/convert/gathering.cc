@@ -117,8 +117,7 @@ namespace {
 struct Listing {
   std::vector<FolderEntry> entries;
   std::unordered_map<std::string, std::size_t> exactFile;
-  std::unordered_map<std::string, std::size_t> firstFileFolded;
-  std::unordered_map<std::string, std::vector<std::size_t>> byFolded;
+  std::unordered_map<std::string, std::vector<std::size_t>> byFolded;  // in byte order
 
   explicit Listing(std::vector<FolderEntry> listed) : entries(std::move(listed)) {
     std::sort(entries.begin(), entries.end(),
@@ -126,19 +125,20 @@ struct Listing {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const FolderEntry& entry = entries[i];
       if (entry.name.empty() || entry.name == "." || entry.name == "..") continue;
-      const std::string folded = foldedName(entry.name);
-      byFolded[folded].push_back(i);
-      if (!entry.isFile) continue;
-      exactFile.emplace(entry.name, i);
-      firstFileFolded.emplace(folded, i);
+      byFolded[foldedName(entry.name)].push_back(i);
+      if (entry.isFile) exactFile.emplace(entry.name, i);
     }
   }
 
   // The entry that a name finds: the file of that exact name, else the first whose name folds to it.
   const FolderEntry* fileFor(const std::string& name) const {
     if (const auto exact = exactFile.find(name); exact != exactFile.end()) return &entries[exact->second];
-    const auto folded = firstFileFolded.find(foldedName(name));
-    return folded == firstFileFolded.end() ? nullptr : &entries[folded->second];
+    const auto folded = byFolded.find(foldedName(name));
+    if (folded == byFolded.end()) return nullptr;
+    for (const std::size_t i : folded->second) {
+      if (entries[i].isFile) return &entries[i];
+    }
+    return nullptr;
   }
 };
 

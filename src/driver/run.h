@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/folders.h"
 #include "convert/gathering.h"
 #include "document/reader.h"
 
@@ -43,7 +42,7 @@ struct ReceivedNumbers {
 // and everything for standard error to err; err is made to flush out before each write of its
 // own and to flush itself after it, so the two keep their order on a console.
 // When received is given, it gets the numbers of each file converted. /D gathers through
-// folders, which then also gets the outcome; without folders, /D finds no file.
+// folders, and gathered, when given, gets what was gathered; without folders, /D finds no file.
 int run(const std::vector<std::string>& args, const FileSource& files, std::ostream& out, std::ostream& err,
         std::vector<ReceivedNumbers>* received = nullptr, Folders* folders = nullptr,
         GatherOutcome* gathered = nullptr);
