@@ -21,6 +21,11 @@ const pageUrl = "file://" + path.join(alone, "tavu.html");
 const size = fs.statSync(single).size;
 console.log(`tavu.html: ${size} bytes`);
 check(size <= 2.5 * 1024 * 1024, "tavu.html, with the archive reader inside, is at most 2.5 MB");
+const opening = fs.readFileSync(single, "utf8").slice(0, 16384);
+check(/^<!DOCTYPE html>\n<!--\n/.test(opening) &&
+  ["Copyright (c) 2011, 2012, Simon Howard", "Copyright (C) 1995-2022 Jean-loup Gailly and Mark Adler",
+    "This notice may not be removed or altered from any source distribution."].every((line) => opening.includes(line)),
+  "tavu.html opens with the licences of lhasa and zlib, which it holds");
 
 const browser = await launchChromium(path.join(scratch, "profile"));
 
