@@ -5,7 +5,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 if(WINDOWS)
-  set(expected tavu${EXE_SUFFIX} tavu.txt tavu.ja.txt README.md README.ja.md LICENSE examples/face.cnf examples/body.cnf examples/room.cnf
+  set(expected tavu${EXE_SUFFIX} tavu.txt tavu.ja.txt README.md README.ja.md LICENSE THIRD-PARTY-NOTICES examples/face.cnf examples/body.cnf examples/room.cnf
       examples/merged.cnf)
   set(program ${PREFIX}/tavu${EXE_SUFFIX})
 else()
@@ -16,6 +16,7 @@ else()
     share/doc/tavu/README.md
     share/doc/tavu/README.ja.md
     share/doc/tavu/LICENSE
+    share/doc/tavu/THIRD-PARTY-NOTICES
     share/doc/tavu/examples/face.cnf
     share/doc/tavu/examples/body.cnf
     share/doc/tavu/examples/room.cnf
