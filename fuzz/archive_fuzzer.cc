@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::uint64_t unpacked = 0;
   for (const tavu::ArchiveEntry& entry : reading.entries) {
-    check(!entry.path.starts_with('/') && !entry.path.ends_with('/') && entry.path.find("//") == std::string::npos);
+    check(!entry.path.starts_with('/') && !entry.path.ends_with('/') &&
+          entry.path.find("//") == std::string::npos);
     check(entry.bytes.size() <= tavu::kMaxEntryUnpacked && (!entry.isFolder || entry.bytes.empty()));
     unpacked += entry.bytes.size();
   }
