@@ -153,11 +153,16 @@ struct Source {
 
 GatherOutcome Gathering::finish() {
   GatherOutcome outcome;
-  std::map<std::string, Listing> listings;
-  const auto listingOf = [&](const std::string& folder) -> const Listing& {
+  std::map<std::string, std::optional<Listing>> listings;
+  // Nothing, with the failure told, when the folder cannot be listed.
+  const auto listingOf = [&](const std::string& folder) -> const Listing* {
     auto it = listings.find(folder);
-    if (it == listings.end()) it = listings.emplace(folder, Listing(folders_.list(folder))).first;
-    return it->second;
+    if (it == listings.end()) {
+      std::optional<std::vector<FolderEntry>> listed = folders_.list(folder);
+      it = listings.emplace(folder, listed ? std::optional<Listing>(std::move(*listed)) : std::nullopt).first;
+    }
+    if (!it->second) outcome.failure = withCrLf("TAVU : Can't read! : " + (folder.empty() ? "./" : folder));
+    return it->second ? &*it->second : nullptr;
   };
 
   // Which file each name finds, and the files in the order they are first named.
@@ -166,9 +171,10 @@ GatherOutcome Gathering::finish() {
   std::vector<std::vector<std::int64_t>> found(documents_.size());
   for (std::size_t d = 0; d < documents_.size(); ++d) {
     const Document& document = documents_[d];
-    const Listing& listing = listingOf(document.folder);
+    const Listing* const listing = listingOf(document.folder);
+    if (listing == nullptr) return outcome;
     for (const Mention& mention : document.mentions) {
-      const FolderEntry* entry = listing.fileFor(mention.name);
+      const FolderEntry* entry = listing->fileFor(mention.name);
       if (entry == nullptr) {
         found[d].push_back(-1);
         continue;
@@ -196,7 +202,9 @@ GatherOutcome Gathering::finish() {
     source.bytes = std::move(*bytes);
   }
 
-  const Listing& here = listingOf("");
+  const Listing* const hereListed = listingOf("");
+  if (hereListed == nullptr) return outcome;
+  const Listing& here = *hereListed;
   std::unordered_map<std::string, std::optional<std::string>> bytesHere;
   const auto sameBytesHere = [&](const FolderEntry& entry, const std::string& bytes) {
     if (!entry.isFile) return false;
