@@ -163,6 +163,16 @@ TEST(ArchiveTest, RefusesDamagedAndUnreadArchivesWithTheirReason) {
   }
 }
 
+TEST(ArchiveTest, RefusesAHeaderWhoseCheckSumFails) {
+  for (const std::string name : {"level0-attr00.lzh", "level1-attr00.lzh", "level2-attr00.lzh", "level3.lzh"}) {
+    std::string archive = fixture(name);
+    archive[archive.find("a.cnf")] = 'e';
+    const ArchiveReading reading = readBytes(name, archive);
+    EXPECT_EQ(reading.code, "damaged") << name;
+    EXPECT_EQ(reading.reason, "a header is damaged") << name;
+  }
+}
+
 TEST(ArchiveTest, EveryCutOfAnArchiveIsRefused) {
   for (const std::string name : {"level0-attr00.lzh", "level1-attr20.lzh", "level2-attr00.lzh", "level3.lzh",
                                  "folders.lzh", "deflate.zip", "zip64.zip", "descriptor.zip"}) {
@@ -301,25 +311,31 @@ TEST(OfferedCnfTest, EachCnfFileWithItsOwnFolder) {
   EXPECT_EQ(offered, expected);
 }
 
-std::vector<std::pair<std::string, bool>> listed(ArchiveFolders& folders, const std::string& folder) {
-  std::vector<std::pair<std::string, bool>> names;
-  for (const FolderEntry& entry : folders.list(folder)) names.emplace_back(entry.name, entry.isFile);
+using Listing = std::vector<std::pair<std::string, bool>>;
+
+std::optional<Listing> listed(ArchiveFolders& folders, const std::string& folder) {
+  const std::optional<std::vector<FolderEntry>> entries = folders.list(folder);
+  if (!entries) return std::nullopt;
+  Listing names;
+  for (const FolderEntry& entry : *entries) names.emplace_back(entry.name, entry.isFile);
   return names;
 }
 
 TEST(ArchiveFoldersTest, ListsAndReadsTheEntriesUnderItsPrefix) {
   const std::vector<ArchiveEntry> entries = {
-      {"sub", true, ""},
-      {"sub-a.cnf", false, "a"},
-      {"sub/x.cel", false, "x"},
-      {"sub/deeper/y.cel", false, "y"},
+      {"sub", true, ""},         {"sub-a.cnf", false, "a"},
+      {"sub/x.cel", false, "x"}, {"sub/deeper/y.cel", false, "y"},
+      {"empty", true, ""},
   };
   ArchiveFolders folders(entries, "dir/pack.lzh/");
-  using Listing = std::vector<std::pair<std::string, bool>>;
-  EXPECT_EQ(listed(folders, "dir/pack.lzh/"), (Listing{{"sub", false}, {"sub-a.cnf", true}}));
+  EXPECT_EQ(listed(folders, "dir/pack.lzh/"),
+            (Listing{{"empty", false}, {"sub", false}, {"sub-a.cnf", true}}));
   EXPECT_EQ(listed(folders, "dir/pack.lzh/sub/"), (Listing{{"deeper", false}, {"x.cel", true}}));
   EXPECT_EQ(listed(folders, "dir/pack.lzh/sub/deeper/"), (Listing{{"y.cel", true}}));
-  EXPECT_EQ(listed(folders, "dir/"), Listing{});
+  EXPECT_EQ(listed(folders, "dir/pack.lzh/empty/"), Listing{});
+  EXPECT_EQ(listed(folders, "dir/pack.lzh/none/"), std::nullopt);
+  EXPECT_EQ(listed(folders, "dir/pack.lzh/sub-a.cnf/"), std::nullopt);
+  EXPECT_EQ(listed(folders, "dir/"), std::nullopt);
   EXPECT_EQ(folders.folderOf("dir/pack.lzh/sub/x.cel"), "dir/pack.lzh/sub/");
 
   EXPECT_EQ(folders.read("dir/pack.lzh/sub/x.cel"), "x");
