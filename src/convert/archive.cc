@@ -1,5 +1,6 @@
 #include "convert/archive.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -125,38 +126,41 @@ ArchiveReading readArchive(ArchiveFormat format, std::string_view bytes, UnpackB
 }
 
 std::vector<OfferedCnf> offeredCnfs(const std::vector<ArchiveEntry>& entries) {
-  std::vector<std::string> folders;  // in the order each first appears
-  std::vector<OfferedCnf> found;
+  std::vector<std::string> folders;                       // in the order each first appears
+  std::vector<std::pair<std::size_t, OfferedCnf>> found;  // each with its folder's place
   for (const ArchiveEntry& entry : entries) {
     if (entry.isFolder) continue;
     const std::size_t cut = entry.path.rfind('/');
     std::string folder = cut == std::string::npos ? std::string() : entry.path.substr(0, cut + 1);
-    bool known = false;
-    for (const std::string& seen : folders) known = known || seen == folder;
-    if (!known) folders.push_back(folder);
+    const auto known = std::find(folders.begin(), folders.end(), folder);
+    const auto place = static_cast<std::size_t>(known - folders.begin());
+    if (known == folders.end()) folders.push_back(folder);
     if (endsWithFolded(std::string_view(entry.path).substr(folder.size()), ".cnf")) {
-      found.push_back({entry.path, std::move(folder)});
+      found.push_back({place, {entry.path, std::move(folder)}});
     }
   }
-  std::vector<OfferedCnf> ordered;
-  ordered.reserve(found.size());
-  for (const std::string& folder : folders) {
-    for (OfferedCnf& cnf : found) {
-      if (cnf.folder == folder) ordered.push_back(std::move(cnf));
-    }
-  }
-  return ordered;
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& left, const auto& right) { return left.first < right.first; });
+  std::vector<OfferedCnf> offered;
+  offered.reserve(found.size());
+  for (auto& [place, cnf] : found) offered.push_back(std::move(cnf));
+  return offered;
 }
 
 ArchiveFolders::ArchiveFolders(const std::vector<ArchiveEntry>& entries, std::string prefix)
     : prefix_(std::move(prefix)) {
-  for (const ArchiveEntry& entry : entries) byPath_.emplace(entry.path, &entry);
+  for (const ArchiveEntry& entry : entries) {
+    // Of a folder and a file of one path, the file is what a name finds.
+    const auto [it, added] = byPath_.emplace(entry.path, &entry);
+    if (!added && it->second->isFolder && !entry.isFolder) it->second = &entry;
+  }
 }
 
-std::vector<FolderEntry> ArchiveFolders::list(const std::string& folder) {
-  std::vector<FolderEntry> found;
-  if (!folder.starts_with(prefix_)) return found;
+std::optional<std::vector<FolderEntry>> ArchiveFolders::list(const std::string& folder) {
+  if (!folder.starts_with(prefix_)) return std::nullopt;
   const std::string_view inside = std::string_view(folder).substr(prefix_.size());
+  if (!inside.empty() && !inside.ends_with('/')) return std::nullopt;
+  std::vector<FolderEntry> found;
   std::set<std::string_view> listed;
   for (auto it = byPath_.lower_bound(inside); it != byPath_.end() && it->first.starts_with(inside); ++it) {
     const std::string_view rest = it->first.substr(inside.size());
@@ -166,6 +170,11 @@ std::vector<FolderEntry> ArchiveFolders::list(const std::string& folder) {
     if (name.empty() || !listed.insert(name).second) continue;
     const bool isFile = separator == std::string_view::npos && !it->second->isFolder;
     found.push_back({std::string(name), isFile});
+  }
+  if (found.empty() && !inside.empty()) {
+    // An empty folder is there only as a folder entry of its own.
+    const auto it = byPath_.find(inside.substr(0, inside.size() - 1));
+    if (it == byPath_.end() || !it->second->isFolder) return std::nullopt;
   }
   return found;
 }

@@ -77,7 +77,8 @@ class ArchiveFolders : public Folders {
  public:
   ArchiveFolders(const std::vector<ArchiveEntry>& entries, std::string prefix);
 
-  std::vector<FolderEntry> list(const std::string& folder) override;
+  // Nothing for a folder that is not in the archive.
+  std::optional<std::vector<FolderEntry>> list(const std::string& folder) override;
   std::string identity(const std::string& path) override { return path; }
   std::optional<std::string> read(const std::string& path) override;
   bool store(const std::string& name, std::string_view bytes) override;
@@ -85,7 +86,7 @@ class ArchiveFolders : public Folders {
 
  private:
   std::string prefix_;
-  std::map<std::string_view, const ArchiveEntry*> byPath_;  // the first entry of each path
+  std::map<std::string_view, const ArchiveEntry*> byPath_;  // the first file of each path, else its folder
 };
 
 }  // namespace tavu

@@ -13,6 +13,45 @@
 namespace tavu {
 namespace {
 
+std::string fixture(const std::string& name) {
+  return test::readFile(std::string(TAVU_ARCHIVE_FIXTURES) + "/" + name);
+}
+
+ArchiveReading readBytes(const std::string& name, const std::string& bytes) {
+  UnpackBudget budget;
+  return readArchive(archiveFormatOf(name, bytes), bytes, budget);
+}
+
+ArchiveReading readFixture(const std::string& name) { return readBytes(name, fixture(name)); }
+
+TEST(ArchiveFormatTest, NameAndFirstBytesBothDecide) {
+  const std::string lzh = fixture("level0-attr20.lzh");
+  const std::string zip = fixture("stored.zip");
+  const struct {
+    std::string name;
+    std::string bytes;
+    ArchiveFormat format;
+    bool archiveName;
+  } cases[] = {
+      {"pack.lzh", lzh, ArchiveFormat::kLzh, true},
+      {"dir/PACK.LHA", lzh, ArchiveFormat::kLzh, true},
+      {"pack.Zip", zip, ArchiveFormat::kZip, true},
+      {"empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'), ArchiveFormat::kZip, true},
+      {"pack.zip", lzh, ArchiveFormat::kNone, true},
+      {"pack.lzh", zip, ArchiveFormat::kNone, true},
+      {"pack.lzh", lzh.substr(0, 21), ArchiveFormat::kNone, true},
+      {"pack.zip", "#0 a.cel\r\n", ArchiveFormat::kNone, true},
+      {"pack.zip.cnf", zip, ArchiveFormat::kNone, false},
+      {"pack.lzhx", lzh, ArchiveFormat::kNone, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(archiveFormatOf(c.name, c.bytes), c.format) << c.name;
+    EXPECT_EQ(hasArchiveName(c.name), c.archiveName) << c.name;
+  }
+}
+
+#ifdef TAVU_READS_ARCHIVES
+
 std::string repeated(const std::string& text, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += text;
@@ -29,17 +68,6 @@ const std::string kCel = [] {
   }
   return bytes;
 }();
-
-std::string fixture(const std::string& name) {
-  return test::readFile(std::string(TAVU_ARCHIVE_FIXTURES) + "/" + name);
-}
-
-ArchiveReading readBytes(const std::string& name, const std::string& bytes) {
-  UnpackBudget budget;
-  return readArchive(archiveFormatOf(name, bytes), bytes, budget);
-}
-
-ArchiveReading readFixture(const std::string& name) { return readBytes(name, fixture(name)); }
 
 struct Entry {
   std::string path;
@@ -78,34 +106,6 @@ std::string lzhEntry(const std::string& method, const std::string& packed, std::
   for (const char c : body) sum += static_cast<unsigned char>(c);
   return std::string(1, static_cast<char>(body.size())) + static_cast<char>(sum & 0xff) + body + packed;
 }
-
-TEST(ArchiveFormatTest, NameAndFirstBytesBothDecide) {
-  const std::string lzh = fixture("level0-attr20.lzh");
-  const std::string zip = fixture("stored.zip");
-  const struct {
-    std::string name;
-    std::string bytes;
-    ArchiveFormat format;
-  } cases[] = {
-      {"pack.lzh", lzh, ArchiveFormat::kLzh},
-      {"dir/PACK.LHA", lzh, ArchiveFormat::kLzh},
-      {"pack.Zip", zip, ArchiveFormat::kZip},
-      {"empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'), ArchiveFormat::kZip},
-      {"pack.zip", lzh, ArchiveFormat::kNone},
-      {"pack.lzh", zip, ArchiveFormat::kNone},
-      {"pack.lzh", lzh.substr(0, 21), ArchiveFormat::kNone},
-      {"pack.zip.cnf", zip, ArchiveFormat::kNone},
-      {"pack.zip", "#0 a.cel\r\n", ArchiveFormat::kNone},
-      {"pack.lzhx", lzh, ArchiveFormat::kNone},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(archiveFormatOf(c.name, c.bytes), c.format) << c.name;
-    EXPECT_EQ(hasArchiveName(c.name), c.name.ends_with("h") || c.name.ends_with("A") || c.name.ends_with("p"))
-        << c.name;
-  }
-}
-
-#ifdef TAVU_READS_ARCHIVES
 
 TEST(ArchiveTest, ReadsEveryEntryOfEachFixture) {
   const std::vector<Entry> methods = {
@@ -160,6 +160,16 @@ TEST(ArchiveTest, RefusesDamagedAndUnreadArchivesWithTheirReason) {
     EXPECT_EQ(reading.code, c.code) << c.name;
     EXPECT_EQ(reading.reason, c.reason) << c.name;
     EXPECT_TRUE(reading.entries.empty()) << c.name;
+  }
+}
+
+TEST(ArchiveTest, RefusesAHeaderWhoseCheckSumFails) {
+  for (const std::string name : {"level0-attr00.lzh", "level1-attr00.lzh", "level2-attr00.lzh", "level3.lzh"}) {
+    std::string archive = fixture(name);
+    archive[archive.find("a.cnf")] = 'e';
+    const ArchiveReading reading = readBytes(name, archive);
+    EXPECT_EQ(reading.code, "damaged") << name;
+    EXPECT_EQ(reading.reason, "a header is damaged") << name;
   }
 }
 
@@ -287,38 +297,45 @@ TEST(ArchiveTest, ThisBuildReadsNoArchives) {
 
 TEST(OfferedCnfTest, EachCnfFileWithItsOwnFolder) {
   const std::vector<ArchiveEntry> entries = {
-      {"A.CNF", false, ""},        {"sub/x.cnf", false, ""},        {"sub/y.cnf", true, ""},
-      {"b.cnf.txt", false, ""},    {"sub/deeper/z.Cnf", false, ""}, {"c.cnf", false, ""},
-      {"\x95\x5c.cnf", false, ""}, {"sub/.cnf", false, ""},
+      {"sub/x.cnf", false, ""},        {"A.CNF", false, ""},
+      {"sub/y.cnf", true, ""},         {"b.cnf.txt", false, ""},
+      {"sub/deeper/z.Cnf", false, ""}, {"c.cnf", false, ""},
+      {"\x95\x5c.cnf", false, ""},     {"sub/.cnf", false, ""},
   };
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"A.CNF", ""},         {"c.cnf", ""},        {"\x95\x5c.cnf", ""},
-      {"sub/x.cnf", "sub/"}, {"sub/.cnf", "sub/"}, {"sub/deeper/z.Cnf", "sub/deeper/"},
+      {"sub/x.cnf", "sub/"}, {"sub/.cnf", "sub/"}, {"A.CNF", ""},
+      {"c.cnf", ""},         {"\x95\x5c.cnf", ""}, {"sub/deeper/z.Cnf", "sub/deeper/"},
   };
   std::vector<std::pair<std::string, std::string>> offered;
   for (const OfferedCnf& cnf : offeredCnfs(entries)) offered.emplace_back(cnf.path, cnf.folder);
   EXPECT_EQ(offered, expected);
 }
 
-std::vector<std::pair<std::string, bool>> listed(ArchiveFolders& folders, const std::string& folder) {
-  std::vector<std::pair<std::string, bool>> names;
-  for (const FolderEntry& entry : folders.list(folder)) names.emplace_back(entry.name, entry.isFile);
+using Listing = std::vector<std::pair<std::string, bool>>;
+
+std::optional<Listing> listed(ArchiveFolders& folders, const std::string& folder) {
+  const std::optional<std::vector<FolderEntry>> entries = folders.list(folder);
+  if (!entries) return std::nullopt;
+  Listing names;
+  for (const FolderEntry& entry : *entries) names.emplace_back(entry.name, entry.isFile);
   return names;
 }
 
 TEST(ArchiveFoldersTest, ListsAndReadsTheEntriesUnderItsPrefix) {
   const std::vector<ArchiveEntry> entries = {
-      {"sub", true, ""},
-      {"sub-a.cnf", false, "a"},
-      {"sub/x.cel", false, "x"},
-      {"sub/deeper/y.cel", false, "y"},
+      {"sub", true, ""},         {"sub-a.cnf", false, "a"},
+      {"sub/x.cel", false, "x"}, {"sub/deeper/y.cel", false, "y"},
+      {"empty", true, ""},
   };
   ArchiveFolders folders(entries, "dir/pack.lzh/");
-  using Listing = std::vector<std::pair<std::string, bool>>;
-  EXPECT_EQ(listed(folders, "dir/pack.lzh/"), (Listing{{"sub", false}, {"sub-a.cnf", true}}));
+  EXPECT_EQ(listed(folders, "dir/pack.lzh/"),
+            (Listing{{"empty", false}, {"sub", false}, {"sub-a.cnf", true}}));
   EXPECT_EQ(listed(folders, "dir/pack.lzh/sub/"), (Listing{{"deeper", false}, {"x.cel", true}}));
   EXPECT_EQ(listed(folders, "dir/pack.lzh/sub/deeper/"), (Listing{{"y.cel", true}}));
-  EXPECT_EQ(listed(folders, "dir/"), Listing{});
+  EXPECT_EQ(listed(folders, "dir/pack.lzh/empty/"), Listing{});
+  EXPECT_EQ(listed(folders, "dir/pack.lzh/none/"), std::nullopt);
+  EXPECT_EQ(listed(folders, "dir/pack.lzh/sub-a.cnf/"), std::nullopt);
+  EXPECT_EQ(listed(folders, "dir/"), std::nullopt);
   EXPECT_EQ(folders.folderOf("dir/pack.lzh/sub/x.cel"), "dir/pack.lzh/sub/");
 
   EXPECT_EQ(folders.read("dir/pack.lzh/sub/x.cel"), "x");

@@ -3,7 +3,8 @@
 
 jlha makes the LZH compressed data; the headers around it are written here, so that each level,
 attribute byte and OS id can be had, with their check sums computed again. Zip archives are
-written whole here over zlib. Run from anywhere; it writes beside itself:
+written whole here over zlib. Run from anywhere; it writes beside itself and into
+fuzz/corpus/archive:
     tests/convert/archives/make-archives.py
 """
 import os
@@ -77,10 +78,6 @@ def level0(entry, attribute):
     body = (entry.method + struct.pack("<IIIBBB", len(entry.packed), entry.length, DOS_TIME, attribute, 0,
                                        len(name)) + name + struct.pack("<H", entry.crc) + entry.os_id)
     return bytes([len(body), sum(body) & 0xFF]) + body + entry.packed
-
-
-def extended(kind, data, width):
-    return bytes([kind]) + data
 
 
 def chain(headers, width):
@@ -256,9 +253,11 @@ def main():
         {"name": b"b.cel", "data": CEL, "method": 6, "packed": b"\x0b\x02\x18\x25\x16\x07"},
     ])
 
+    corpus = os.path.join(HERE, "..", "..", "..", "fuzz", "corpus", "archive")
     for name, data in sorted(fixtures.items()):
-        with open(os.path.join(HERE, name), "wb") as f:
-            f.write(data)
+        for folder in (HERE, corpus):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
 
 
 if __name__ == "__main__":
