@@ -1,6 +1,7 @@
 // The browser page's ways into the program: a run, with the options and the files as bytes in
 // and both streams, the exit status and the object numbers each file received out, as run()
-// gives them; and a look at one file as the page adds it.
+// gives them; a look at one file as the page adds it; an archive read as the command line reads
+// it; and zlib's deflate for the zip the page writes.
 #pragma once
 
 #include <cstdint>
@@ -32,3 +33,17 @@ extern "C" std::uint8_t* tavu_run(const std::uint8_t* request, std::uint32_t siz
 // "(", "[", "=" and "$" lines, in that order: the kinds a merge drops or joins. Null when out of
 // memory.
 extern "C" std::uint8_t* tavu_look(const std::uint8_t* bytes, std::uint32_t size);
+
+// The request: the archive's name and its bytes, each a byte string as above. The answer, in
+// memory that the caller releases with free(): its total length; 1 if it was read, else 0; the
+// reason's code and its English words (both empty when read); the count of files and, for each,
+// its path (the archive's bytes, "/" between folders) and its bytes; then the count of .cnf files
+// the archive offers and, for each, its path and its folder ("" or ending in "/"). A file whose
+// name or first bytes are not an archive's is refused with the code "not-archive", and the
+// page reads it as a .cnf, as the command line does. Null when out of memory.
+extern "C" std::uint8_t* tavu_archive(const std::uint8_t* request, std::uint32_t size);
+
+// The bytes deflated (raw deflate, no zlib header, level 6), as a zip entry holds them; out, in
+// memory that the caller releases with free(): the answer's total length, then those bytes. Null
+// when out of memory, or in a build without zlib.
+extern "C" std::uint8_t* tavu_deflate(const std::uint8_t* bytes, std::uint32_t size);
