@@ -65,6 +65,8 @@ TAVU.app = (function () {
     for (const entry of added) {
       core.look({ kind: "look", file: entry.id, bytes: entry.bytes });
       if (!entry.folder) continue;
+      // A bundle's merge ends in a zip, whose worker compiles the core too: now, not on Merge.
+      TAVU_ZIP.prepare();
       core.look({ kind: "gather", run: entry.id, file: entry.id, options: ["/D", "/L", "/S0"], files: [entry.bytes],
         folders: [entry.folder.entries], places: [0] });
     }
@@ -133,19 +135,24 @@ TAVU.app = (function () {
       } catch (error) {
         continue;  // a file that went away: nothing to add
       }
-      if (TAVU_BUNDLES.isArchive(file.name)) read.push({ name: file.name, answer: TAVU_BUNDLES.readArchive(bytes) });
+      if (TAVU_BUNDLES.isArchive(file.name)) read.push({ name: file.name, bytes, answer: TAVU_BUNDLES.readArchive(file.name, bytes) });
       else added.push(newEntry(file.name, bytes));
     }
     addEntries(added);
     for (const bundle of bundles) addBundle(bundle, "choose-folder");
-    for (const { name, answer } of read) {
+    for (const { name, bytes, answer } of read) {
       const archive = await answer;
+      if (archive.code === "not-archive") {
+        // Only its name says archive: read as a .cnf, as the command line reads it.
+        addEntries([newEntry(name, bytes)]);
+        continue;
+      }
       if (archive.failed) {
-        // Refused at once, by name and the library's reason; nothing else changes.
+        // Refused at once, by name and the core's reason; nothing else changes.
         refuseAdding(words().archiveFailed(name, archive.failed), "choose");
         continue;
       }
-      addBundle(TAVU_BUNDLES.group(name, archive.entries), "choose");
+      addBundle(TAVU_BUNDLES.fromArchive(name, archive), "choose");
     }
   }
 
@@ -362,6 +369,9 @@ TAVU.app = (function () {
   }
 
   function wire() {
+    // The worker that reads archives loads with the page, as it compiles the core: that is not to
+    // be waited for once the files come.
+    TAVU_BUNDLES.prepare();
     core.start({
       replied,
       looked,

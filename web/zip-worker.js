@@ -1,10 +1,28 @@
-// The zip writer's worker: { id, entries } in, { id, zip: Uint8Array } or { id, failed } out.
+// The zip writer's worker, with the core compiled to WebAssembly in front of it for zlib's
+// deflate: { id, entries } in, { id, zip: Uint8Array } or { id, failed } out.
 "use strict";
 
-self.onmessage = (event) => {
+const corePromise = createTavuCore();
+
+function deflater(core) {
+  return (bytes) => {
+    const pointer = core._malloc(Math.max(bytes.length, 1));
+    if (pointer === 0) throw new Error("out of memory");
+    core.HEAPU8.set(bytes, pointer);
+    const result = core._tavu_deflate(pointer, bytes.length);
+    core._free(pointer);
+    if (result === 0) throw new Error("out of memory");
+    const size = new DataView(core.HEAPU8.buffer, result, 4).getUint32(0, true);
+    const packed = core.HEAPU8.slice(result + 4, result + size);
+    core._free(result);
+    return packed;
+  };
+}
+
+self.onmessage = async (event) => {
   const { id, entries } = event.data;
   try {
-    const zip = TAVU_ZIP.writeNow(entries);
+    const zip = TAVU_ZIP.writeNow(entries, deflater(await corePromise));
     self.postMessage({ id, zip }, [zip.buffer]);
   } catch (error) {
     self.postMessage({ id, failed: String(error && error.message ? error.message : error) });

@@ -27,8 +27,7 @@ if(WEB)
   list(APPEND expected share/tavu/web/index.html share/tavu/web/style.css share/tavu/web/app.js
        share/tavu/web/worker-source.js)
   list(APPEND expected share/tavu/web/words.js share/tavu/web/sjis.js share/tavu/web/worker-calls.js share/tavu/web/bundles.js share/tavu/web/zip.js
-       share/tavu/web/state.js share/tavu/web/core-client.js share/tavu/web/list.js share/tavu/web/outcome.js
-       share/tavu/web/archive-worker-source.js share/tavu/web/zip-worker-source.js)
+       share/tavu/web/state.js share/tavu/web/core-client.js share/tavu/web/list.js share/tavu/web/outcome.js)
 endif()
 if(PAGE AND WINDOWS)
   list(APPEND expected tavu.html)

@@ -563,7 +563,6 @@ try {
     const refusals = [
       ["cut.lzh", hat.subarray(0, 60), "could not be read, so nothing of it was added. The archive reader says: "],
       ["damaged.lzh", damaged, "could not be read, so nothing of it was added. The archive reader says: "],
-      ["letter.zip", Buffer.from("Dear friend,\r\nthis is no archive.\r\n"), "could not be read"],
       ["pictures.zip", writeZip([{ name: "a.cel", bytes: Buffer.from("plain test bytes") }]), "holds no .cnf file, so nothing was added."],
     ];
     await it.choose([lzh("face")]);
@@ -589,6 +588,14 @@ try {
     check(unread.startsWith("hat could not be read (A URI supplied to the API was malformed), so nothing of it was added. " +
       "Use “Choose a folder…” instead.") && sameList(await it.names(), ["face.cnf"]) && (await it.focused()) === "choose-folder",
     `a dropped folder the browser cannot read is said to be unreadable, with the reason, and the list stays as it was: ${unread}`);
+    // A file that has only an archive's name is read as a .cnf, as the command line reads it.
+    fs.writeFileSync(path.join(scratch, "letter.zip"), "Dear friend,\r\nthis is no archive.\r\n");
+    await it.choose([path.join(scratch, "letter.zip")]);
+    await page.waitForFunction(() => document.querySelectorAll("#files > li").length === 2);
+    check(sameList(await it.names(), ["face.cnf", "letter.zip"]) && (await it.text("#add-alert")) === "",
+      "letter.zip, which is no archive, is added as a file to merge, as the command line reads it");
+    await page.click('#files li:nth-child(2) button[data-action="remove"]');
+    await page.waitForFunction(() => document.querySelectorAll("#files > li").length === 1);
     check(it.errors.length === 0, "the page reports no script errors " + JSON.stringify(it.errors));
     await page.close();
   }
