@@ -32,14 +32,24 @@ TAVU.outcome = (function () {
     zipUrl = null;
   }
 
+  // The entry of a folder by its name's bytes: a bundle has hundreds, looked up as many times.
+  const byName = new WeakMap();  // folder -> its entries by name, one character a byte
+  const keyOf = (bytes) => String.fromCharCode.apply(null, bytes);
+  function entryOf(folder, name) {
+    if (!byName.has(folder)) {
+      const entries = new Map();
+      for (const entry of folder.entries) if (!entries.has(keyOf(entry.name))) entries.set(keyOf(entry.name), entry);
+      byName.set(folder, entries);
+    }
+    return byName.get(folder).get(keyOf(name));
+  }
+
   // The zip: the merged .cnf first, then every file the core stores, in the order it names them,
   // under the very name bytes it gives them, with the bytes of the entries they came from.
   function bundleEntries(reply, folders, name) {
     const entries = [{ name: TAVU_SJIS.encode(name + ".cnf").bytes, bytes: reply.out }];
     for (const one of reply.stored) {
-      if (!one.copied) continue;
-      const from = folders[one.folder].entries.find((entry) => TAVU_SJIS.same(entry.name, one.name));
-      entries.push({ name: one.as, bytes: from.bytes });
+      if (one.copied) entries.push({ name: one.as, bytes: entryOf(folders[one.folder], one.name).bytes });
     }
     return entries;
   }
@@ -119,20 +129,34 @@ TAVU.outcome = (function () {
     const copied = reply.stored.filter((one) => one.copied);
     box.append(element("p", "", w.gatheredCount(copied.length)));
     // Named, where it can be, by the file stored before it under the name its lines wrote.
-    const folded = (bytes) => TAVU_SJIS.decode(bytes).replace(/[A-Z]/g, (c) => c.toLowerCase());
-    // The earlier files renamed from the same name took the numbers below this one's.
-    list(w.renamedHeading, reply.stored.filter((one) => one.renamed && !one.same).map((one) => {
-      const before = reply.stored.slice(0, reply.stored.indexOf(one)).filter((other) => other.copied);
-      const earlier = before.find((other) => folded(other.as) === folded(one.name));
-      const name = TAVU_SJIS.decode(one.name);
-      return w.renamedItem({ where: whereOf(one), name, as: TAVU_SJIS.decode(one.as), lines: one.lines,
-        earlier: earlier ? { where: whereOf(earlier), name: TAVU_SJIS.decode(earlier.as) } : null,
-        caseOnly: Boolean(earlier) && TAVU_SJIS.decode(earlier.as) !== name,
-        taken: before.filter((other) => other.renamed && folded(other.name) === folded(one.name))
-          .map((other) => ({ where: whereOf(other), name: TAVU_SJIS.decode(other.name), as: TAVU_SJIS.decode(other.as) })) });
-    }));
+    // Each name is decoded and folded once: a bundle stores hundreds.
+    const foldedOf = new Map();
+    const folded = (bytes) => {
+      if (!foldedOf.has(bytes)) foldedOf.set(bytes, TAVU_SJIS.decode(bytes).replace(/[A-Z]/g, (c) => c.toLowerCase()));
+      return foldedOf.get(bytes);
+    };
+    // The earlier files renamed from the same name took the numbers below this one's. One pass,
+    // with the files stored so far by their folded names.
+    const firstStoredAs = new Map();  // folded stored name -> the first file stored under it
+    const renamedFrom = new Map();  // folded name -> the files stored so far that were renamed from it
+    const renamed = [];
+    for (const one of reply.stored) {
+      if (one.renamed && !one.same) {
+        const earlier = firstStoredAs.get(folded(one.name));
+        const name = TAVU_SJIS.decode(one.name);
+        renamed.push(w.renamedItem({ where: whereOf(one), name, as: TAVU_SJIS.decode(one.as), lines: one.lines,
+          earlier: earlier ? { where: whereOf(earlier), name: TAVU_SJIS.decode(earlier.as) } : null,
+          caseOnly: Boolean(earlier) && TAVU_SJIS.decode(earlier.as) !== name,
+          taken: (renamedFrom.get(folded(one.name)) || [])
+            .map((other) => ({ where: whereOf(other), name: TAVU_SJIS.decode(other.name), as: TAVU_SJIS.decode(other.as) })) }));
+      }
+      if (!one.copied) continue;
+      if (!firstStoredAs.has(folded(one.as))) firstStoredAs.set(folded(one.as), one);
+      if (one.renamed) renamedFrom.set(folded(one.name), (renamedFrom.get(folded(one.name)) || []).concat([one]));
+    }
+    list(w.renamedHeading, renamed);
     // Named by the copy stored before it with those bytes, where the bundle has it.
-    const bytesOf = (one) => folders[one.folder].entries.find((entry) => TAVU_SJIS.same(entry.name, one.name)).bytes;
+    const bytesOf = (one) => entryOf(folders[one.folder], one.name).bytes;
     list(w.sameHeading, reply.stored.filter((one) => one.same).map((one) => {
       const mine = bytesOf(one);
       const earlier = copied.find((other) => TAVU_SJIS.same(bytesOf(other), mine));
