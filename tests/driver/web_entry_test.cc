@@ -398,7 +398,9 @@ TEST(WebEntry, DeflatesAsAZipEntryHoldsIt) {
     const ArchiveAnswer read = readArchiveAs("a.zip", zipOfDeflated(plain, packed));
     EXPECT_TRUE(read.read) << read.reason;
     EXPECT_EQ(read.files, (std::vector<std::pair<std::string, std::string>>{{"a.cel", plain}}));
-    if (plain == repeated) EXPECT_LT(packed.size(), plain.size() / 4);
+    if (plain == repeated) {
+      EXPECT_LT(packed.size(), plain.size() / 4);
+    }
   }
 }
 
