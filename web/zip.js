@@ -10,7 +10,7 @@
 //
 // The page calls TAVU_ZIP.write(entries), a promise of the zip; the worker, built from the core,
 // this file and zip-worker.js, calls TAVU_ZIP.writeNow(entries, deflate) itself, deflate giving
-// an entry's bytes deflated.
+// an entry's bytes deflated and their CRC-32, as { packed, crc }.
 "use strict";
 
 var TAVU_ZIP = (function () {
@@ -21,21 +21,6 @@ var TAVU_ZIP = (function () {
   const kFileMode = 0o100644;  // a plain file, readable by all
   const kMost = 0xffffffff;  // sizes and offsets past this would need zip64, which a bundle never does
 
-  let crcTable = null;
-  function crc32(bytes) {
-    if (!crcTable) {
-      crcTable = new Uint32Array(256);
-      for (let n = 0; n < 256; ++n) {
-        let c = n;
-        for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-        crcTable[n] = c >>> 0;
-      }
-    }
-    let c = 0xffffffff;
-    for (let i = 0; i < bytes.length; ++i) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
-    return (c ^ 0xffffffff) >>> 0;
-  }
-
   // entries: [{ name: Uint8Array, bytes: Uint8Array }] -> Uint8Array
   function writeNow(entries, deflate) {
     if (entries.length > 0xffff) throw new Error("more than 65535 files");
@@ -43,12 +28,11 @@ var TAVU_ZIP = (function () {
     const centrals = [];
     let offset = 0;
     for (const { name, bytes } of entries) {
-      const packed = deflate(bytes);
+      const { packed, crc } = deflate(bytes);
       // A file deflate cannot shrink is stored as it is.
       const method = packed.length < bytes.length ? 8 : 0;
       const data = method === 8 ? packed : bytes;
       if (bytes.length > kMost || offset + 30 + name.length + data.length > kMost) throw new Error("the zip would pass 4 GB");
-      const crc = crc32(bytes);
       const local = new DataView(new ArrayBuffer(30));
       local.setUint32(0, 0x04034b50, true);
       local.setUint16(4, kVersion, true);

@@ -234,13 +234,17 @@ std::uint8_t* deflated(const std::uint8_t* bytes, std::uint32_t size) {
   } else if (deflateReset(&stream) != Z_OK) {
     return nullptr;
   }
-  std::string answer(4 + deflateBound(&stream, size), '\0');
+  std::string answer;
+  putCount(answer, 0);
+  putCount(answer, static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), bytes, size)));
+  const std::size_t head = answer.size();
+  answer.resize(head + deflateBound(&stream, size));
   stream.next_in = const_cast<Bytef*>(bytes);
   stream.avail_in = size;
-  stream.next_out = reinterpret_cast<Bytef*>(answer.data() + 4);
-  stream.avail_out = static_cast<uInt>(answer.size() - 4);
+  stream.next_out = reinterpret_cast<Bytef*>(answer.data() + head);
+  stream.avail_out = static_cast<uInt>(answer.size() - head);
   if (deflate(&stream, Z_FINISH) != Z_STREAM_END) return nullptr;
-  answer.resize(4 + stream.total_out);
+  answer.resize(head + stream.total_out);
   return handedOver(answer);
 }
 #endif

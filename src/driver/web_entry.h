@@ -44,6 +44,6 @@ extern "C" std::uint8_t* tavu_look(const std::uint8_t* bytes, std::uint32_t size
 extern "C" std::uint8_t* tavu_archive(const std::uint8_t* request, std::uint32_t size);
 
 // The bytes deflated (raw deflate, no zlib header, level 6), as a zip entry holds them; out, in
-// memory that the caller releases with free(): the answer's total length, then those bytes. Null
-// when out of memory, or in a build without zlib.
+// memory that the caller releases with free(): the answer's total length, the CRC-32 of the bytes
+// given, then the deflated bytes. Null when out of memory, or in a build without zlib.
 extern "C" std::uint8_t* tavu_deflate(const std::uint8_t* bytes, std::uint32_t size);

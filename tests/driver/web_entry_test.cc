@@ -347,14 +347,17 @@ TEST(WebEntry, RefusesAnArchiveWithTheCoreReason) {
   }
 }
 
-// A zip of one deflated entry around bytes that tavu_deflate gave, for the core's reader to check.
-std::string zipOfDeflated(const std::string& plain, const std::string& packed) {
+std::uint32_t crc32Of(const std::string& bytes) {
   std::uint32_t crc = 0xffffffff;
-  for (const char c : plain) {
+  for (const char c : bytes) {
     crc ^= static_cast<unsigned char>(c);
     for (int k = 0; k < 8; ++k) crc = (crc & 1) != 0 ? 0xedb88320 ^ (crc >> 1) : crc >> 1;
   }
-  crc ^= 0xffffffff;
+  return crc ^ 0xffffffff;
+}
+
+// A zip of one deflated entry around bytes that tavu_deflate gave, for the core's reader to check.
+std::string zipOfDeflated(const std::string& plain, std::uint32_t crc, const std::string& packed) {
   const auto put16 = [](std::string& out, std::uint32_t value) {
     out.push_back(static_cast<char>(value & 0xff));
     out.push_back(static_cast<char>(value >> 8 & 0xff));
@@ -394,8 +397,10 @@ TEST(WebEntry, DeflatesAsAZipEntryHoldsIt) {
   for (const std::string& plain : {repeated, std::string(), std::string("\x00\xff\x81\x40", 4), repeated}) {
     AnswerReader answer(tavu_deflate(reinterpret_cast<const std::uint8_t*>(plain.data()),
                                      static_cast<std::uint32_t>(plain.size())));
+    const std::uint32_t crc = answer.count();
+    EXPECT_EQ(crc, crc32Of(plain));
     const std::string packed = answer.rest();
-    const ArchiveAnswer read = readArchiveAs("a.zip", zipOfDeflated(plain, packed));
+    const ArchiveAnswer read = readArchiveAs("a.zip", zipOfDeflated(plain, crc, packed));
     EXPECT_TRUE(read.read) << read.reason;
     EXPECT_EQ(read.files, (std::vector<std::pair<std::string, std::string>>{{"a.cel", plain}}));
     if (plain == repeated) {
