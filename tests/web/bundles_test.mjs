@@ -232,6 +232,9 @@ try {
     const it = await open();
     const { page } = it;
     await it.axe("at rest");
+    check((await page.$eval("#choose-folder", (b) => document.getElementById(b.getAttribute("aria-describedby")).textContent)) ===
+      "When you choose a folder, the browser may ask whether to upload all its files: the page only reads them on this computer, " +
+      "and nothing is sent anywhere.", "beside Choose a folder, the page says that the browser may ask to upload, and that nothing leaves");
     await it.choose([lzh("face"), lzh("hat")]);
     await page.waitForSelector("#choosing fieldset");
     const offered = await page.$$eval("#choosing .choice", (rows) => rows.map((row) => row.textContent));
@@ -645,13 +648,51 @@ try {
       "added, so they are not in this merge." && (await page.$eval("#outcome", (e) => e.className)) === "outcome warned",
     "a merge with archives and a folder that could not be read says so first, as a warning, never as a plain success");
     await it.shot("left-out.png");
+    await page.setViewport({ width: 375, height: 800 });
+    const narrow = await page.evaluate(() => document.documentElement.scrollWidth);
+    check(narrow <= 375, `at phone width the list of what was not added fits the screen (${narrow} CSS pixels wide)`);
+    await it.shot("left-out-phone.png");
+    await page.setViewport({ width: 1100, height: 1400 });
     // In Japanese, the reader's English reason is marked as its own words.
     await page.click("[data-language=ja]");
     const cutJa = (await it.texts("#refused li span"))[0];
+    await it.shot("left-out-ja.png");
     check(cutJa.startsWith("cut.lzh を読み込めなかったので、何も追加しませんでした。書庫を読むプログラムのメッセージ（英語の原文のまま）：「"),
       "in Japanese, a reason the page has no words for is shown as the archive reader's own words, in English: " + cutJa);
     await page.click("[data-language=en]");
     check(it.errors.length === 0, "the page reports no script errors " + JSON.stringify(it.errors));
+    await page.close();
+  }
+
+  // --- The archive reader's reasons, by code: a stand-in reader answers as the core's reader
+  // will, with a code beside its English reason, or dies ---
+  {
+    const it = await open(undefined, "ja");
+    const { page } = it;
+    await page.evaluate(() => {
+      TAVU_ARCHIVE_WORKER_SOURCE = `self.onmessage = (event) => {
+        const answers = { 1: { code: "encrypted", failed: "entry 2 is encrypted" }, 2: { code: "new-code", failed: "a reason of its own" } };
+        if (answers[event.data.id]) self.postMessage({ id: event.data.id, ...answers[event.data.id] });
+        else throw new Error("out of memory");
+      };`;
+    });
+    const told = [];
+    for (const name of ["locked.lzh", "odd.zip", "dies.lzh"]) {
+      fs.writeFileSync(path.join(scratch, name), "plain test bytes");
+      await it.choose([path.join(scratch, name)]);
+      await page.waitForFunction((n) => document.querySelectorAll("#refused li").length === n, {}, told.length + 1);
+      told.push((await it.texts("#refused li span"))[told.length]);
+    }
+    await page.click("[data-language=en]");
+    const english = await it.texts("#refused li span");
+    const way = "ほかのソフトで展開できるときは、展開したフォルダを「フォルダを選択…」で追加してください。";
+    check(sameList(told, [
+      "locked.lzh を読み込めなかったので、何も追加しませんでした。パスワードで保護されています。" + way,
+      "odd.zip を読み込めなかったので、何も追加しませんでした。書庫を読むプログラムのメッセージ（英語の原文のまま）：「a reason of its own」。" + way,
+      "dies.lzh を読み込めなかったので、何も追加しませんでした。書庫の読み込みが途中で止まりました（メモリが足りなかったのかもしれません）。" + way,
+    ]) && english[0].startsWith("locked.lzh could not be read, because it is locked with a password, so nothing of it was added.") &&
+      english[1].startsWith("odd.zip could not be read, so nothing of it was added. The archive reader says, in its own words: “a reason of its own”."),
+    "a reason with a known code is said in each language, and any other as the reader's own words: " + JSON.stringify([...told, ...english]));
     await page.close();
   }
 
