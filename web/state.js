@@ -11,9 +11,10 @@ TAVU.state = (function () {
   const $ = (id) => document.getElementById(id);
 
   const state = {
-    // { id, name, label, bytes: Uint8Array, look: { lines, unrecognised, read } or null, and for a
+    // { id, name, label, bytes: Uint8Array, look: { lines, unrecognised, read, ... } or null, and for a
     // .cnf of a bundle: folder (the folder it was found in), from (the archive or folder it came
-    // from), gather: what the core finds for its lines in its folder, or null until it answers }
+    // from), gather: what the core finds for its lines in its folder, or null until it answers;
+    // for a .cnf added alone: alone, the names its lines give, once the core has looked them up }
     files: [],
     choosing: [],     // bundles with several .cnf files: { id, bundle, chosen: Set of indexes }
     bundleName: null, // the zip's name as typed; null for the one taken from the first file
