@@ -105,3 +105,49 @@ if(missing)
 endif()
 list(LENGTH messages message_count)
 message(STATUS "options ${options}, exit statuses ${statuses} and ${message_count} messages in every guide")
+
+# The Japanese manual as a reader sees it, set by groff alone and shown by man, each at three widths
+# (run with -DGROFF=<groff> -DMAN=<man>). groff's Japanese line breaking still puts an opening
+# bracket at a line's end, and hyphenates English words, unless the page prevents it.
+if(GROFF AND MAN)
+  set(faults "")
+  foreach(width 60 80 120)
+    execute_process(COMMAND ${GROFF} -K utf8 -man -Tutf8 -P-cbou -rLL=${width}n ${SOURCE_DIR}/doc/tavu.ja.1
+      OUTPUT_VARIABLE by_groff RESULT_VARIABLE groff_status)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=${width} MANPAGER=cat PAGER=cat
+      ${MAN} -l ${SOURCE_DIR}/doc/tavu.ja.1 OUTPUT_VARIABLE by_man RESULT_VARIABLE man_status)
+    if(NOT groff_status EQUAL 0 OR NOT man_status EQUAL 0 OR NOT by_groff MATCHES "ファイルを集める"
+       OR NOT by_man MATCHES "ファイルを集める")
+      message(FATAL_ERROR "doc/tavu.ja.1 did not render at width ${width}: groff ${groff_status}, man ${man_status}")
+    endif()
+    foreach(renderer groff man)
+      # A ; would split the lists below.
+      string(REPLACE ";" "<semicolon>" shown "\n${by_${renderer}}\n")
+      foreach(fault
+          "a line that begins with a closing mark|\n *(。|、|）|」)"
+          "a line that ends with an opening bracket|(（|「)\n"
+          "a hyphenated English word|[A-Za-z](-|‐)\n"
+          "a number parted from its counter|[0-9]\n *(行|桁|個|回|つ|番目|バイト|ビット)"
+          "a space after 、 or 。|(、|。) ")
+        string(REGEX REPLACE "^([^|]*)\\|(.*)$" "\\1" what "${fault}")
+        string(REGEX REPLACE "^([^|]*)\\|(.*)$" "\\2" pattern "${fault}")
+        string(REGEX MATCHALL "[^\n]*${pattern}[^\n]*" found "${shown}")
+        foreach(line ${found})
+          string(STRIP "${line}" line)
+          list(APPEND faults "${renderer}, width ${width}: ${what}: ${line}")
+        endforeach()
+      endforeach()
+      string(FIND "${shown}" "! # $ % & ' ( ) - . @ ^ _ ` { } ~" at)
+      if(at EQUAL -1)
+        list(APPEND faults "${renderer}, width ${width}: the characters a name may hold are not on one line")
+      endif()
+    endforeach()
+  endforeach()
+  if(faults)
+    list(JOIN faults "\n  " faults)
+    message(FATAL_ERROR "doc/tavu.ja.1 renders with:\n  ${faults}")
+  endif()
+  message(STATUS "doc/tavu.ja.1 renders cleanly at widths 60, 80 and 120")
+else()
+  message(STATUS "doc/tavu.ja.1's rendering not checked: no groff or no man")
+endif()
