@@ -203,8 +203,8 @@ var TAVU_WORDS = (function () {
     gatheredHeading: "セットの中身",
     optionsHeading: "2. オプション",
     firstLabel: "最初のオブジェクト番号",
-    firstHint: "0 から 32767 まで。先頭のファイルはこの番号から、後のファイルはそれまでの番号より大きい、この数の次の" +
-      "倍数から始まります。例：100 なら、セルが 30 個の先頭のファイルは 100 〜 129、次のファイルは 200 から。" +
+    firstHint: "0 から 32767 まで。先頭のファイルはこの番号から、後のファイルはそれまでの番号より大きい、この数の倍数の" +
+      "うち最小のものから始まります。例：100 なら、セルが 30 個の先頭のファイルは 100 〜 129、次のファイルは 200 から。" +
       "0 なら、各ファイルは前のファイルのすぐ次から始まります。",
     modeLegend: "番号の振り方",
     modeFull: "すべて整える",
@@ -214,7 +214,7 @@ var TAVU_WORDS = (function () {
     modeNone: "番号を変えない",
     modeNoneHint: "番号は変えず、<code>#</code> の行もそのまま残します。ファイルの結合は行います。",
     longLabel: "長いファイル（行数の制限なし）",
-    longHint: "2048 行以上のファイルや、合わせて 2048 行を超えるファイルは TAVU では結合できません。ここにチェックを入れると" +
+    longHint: "2048 行以上のファイルや、結合すると 2048 行を超える場合は、そのままでは結合できません。ここにチェックを入れると" +
       "どちらの制限もなくなります（コマンドライン版の <code>/L</code>）。",
     runHeading: "3. 結合",
     merge: "結合する",
@@ -222,15 +222,15 @@ var TAVU_WORDS = (function () {
     outcomeLabel: "結果",
     download: "merged.cnf をダウンロード",
     downloadZip: (name) => name + ".zip をダウンロード",
-    zipSize: (size, n) => size + "、" + n + " 個のファイル（結合した .cnf と、それが指すすべてのファイル）",
+    zipSize: (size, n) => size + "、ファイル " + n + " 個（結合した .cnf と、それが指すすべてのファイル）",
     zipMaking: "zip ファイルを作成しています…",
     zipFailed: (reason) => "zip ファイルを作成できませんでした：" + reason,
     bundleNameEmpty: "セットの名前を入力してください。",
     bundleNameChars: "名前に \\ / : * ? \" < > | は使えません。",
     bundleNameTaken: "セットに入るファイルに、この名前に .cnf を付けたものがあります。別の名前にしてください。",
-    bundleNameDevice: "この名前は Windows が装置の名前として使うので、ファイル名にできません。別の名前にしてください。",
+    bundleNameDevice: "この名前は Windows の予約名（CON、NUL など）なので、ファイル名にできません。別の名前にしてください。",
     bundleNameSjis: "セットのほかのファイル名と同じく、Shift-JIS で表せる文字だけを使ってください。",
-    gatheredCount: (n) => "結合した .cnf ファイルと一緒に " + group(n, "ja") + " 個のファイルを入れます。",
+    gatheredCount: (n) => "結合した .cnf ファイルと一緒に、ファイルを " + group(n, "ja") + " 個入れます。",
     renamedHeading: "名前を変えたファイル",
     renamedItem: (one) => one.where + " の " + one.name + " は、" +
       (one.earlier ? one.earlier.where + " の " + one.earlier.name + " " : "先に入れた同じ名前のファイル") + "とは別のファイル" +
@@ -245,7 +245,7 @@ var TAVU_WORDS = (function () {
     missingHeading: "欠けているファイル",
     missingItem: (file, line, name) => file + (line === undefined ? "" : " の " + line + " 行目") + "：" + name +
       " がフォルダにないので、セットに入っていません。",
-    missingAlone: (file, names) => file + " はフォルダなしで単独で追加したので、" + listed(names, "ja") +
+    missingAlone: (file, names) => file + " は .cnf ファイルだけを追加したので、" + listed(names, "ja") +
       " はセットに入っていません。",
     sharedHeading: "複数のファイルで使われている名前",
     sharedHint: "結合したファイルのフォルダには、同じ名前の画像やパレットは 1 つしか置けません。別の画像であれば、" +
@@ -272,30 +272,30 @@ var TAVU_WORDS = (function () {
     willReceive: (first, last) => "オブジェクト番号 " + first + " 〜 " + last,
     willReceiveNone: "オブジェクト番号なし",
     lookingUp: "指しているファイルを探しています…",
-    names: (n, missing) => group(n, "ja") + " 個のファイルを指し、" +
-      (missing === 0 ? "欠けているものはありません" : group(missing, "ja") + " 個が欠けています"),
-    missingShow: (n) => "欠けている " + group(n, "ja") + " 個のファイルを表示",
-    missingHide: (n) => "欠けている " + group(n, "ja") + " 個のファイルを隠す",
+    names: (n, missing) => "指すファイル " + group(n, "ja") + " 個" +
+      (missing === 0 ? "（欠けなし）" : "（うち " + group(missing, "ja") + " 個が欠けています）"),
+    missingShow: (n) => "欠けているファイル（" + group(n, "ja") + " 個）を表示",
+    missingHide: (n) => "欠けているファイル（" + group(n, "ja") + " 個）を隠す",
     chooseLegend: (source, n) => source + " には .cnf ファイルが " + n + " 個あります。どれを結合しますか？",
-    chooseFirst: (sources) => "先に、上で " + sources.join("、") + " のどの .cnf ファイルを結合するか選んでください。",
+    chooseFirst: (sources) => "先に、上の一覧で " + sources.join("、") + " から結合する .cnf を選んでください。",
     addChosen: "チェックしたファイルを追加",
     cancelChoice: "追加しない",
     noneChosen: (source) => source + " のファイルは追加しませんでした。",
     noCnf: (source) => source + " には .cnf ファイルがないので、何も追加しませんでした。",
     folderFailed: (source, reason) => source + " を読み込めなかったので（" + reason + "）、何も追加しませんでした。" +
       "代わりに「フォルダを選択…」を使ってください。",
-    archiveFailed: (name, reason) => name + " を読み込めなかったので、何も追加しませんでした。書庫の読み込みでのエラー：" + reason,
+    archiveFailed: (name, reason) => name + " を読み込めなかったので、何も追加しませんでした。エラーの内容：" + reason,
     removeCopy: "重複を外す",
     removeCopyOf: (name) => "重複を外す（" + name + "）",
     warnSame: (earlier, merged) => "一覧にある " + earlier + " とまったく同じ内容です。" +
-      (merged ? "すべてのセルが 2 回入りました。" : "結合すると、すべてのセルが 2 回入ります。"),
+      (merged ? "セルがすべて二重に入っています。" : "結合すると、セルがすべて二重に入ります。"),
     lines: (n) => group(n, "ja") + " 行",
-    total: (files, lines) => files + " 個のファイル" + (lines === null ? "、行を数えています…" :
+    total: (files, lines) => "ファイル " + files + " 個" + (lines === null ? "、行を数えています…" :
       "。結合すると " + group(lines, "ja") + " 行になります。"),
-    added: (names) => names.length <= 3 ? names.length + " 個のファイルを追加しました：" + names.join("、") + "。" :
-      names.length + " 個のファイルを追加しました。",
+    added: (names) => names.length <= 3 ? "ファイルを " + names.length + " 個追加しました：" + names.join("、") + "。" :
+      "ファイルを " + names.length + " 個追加しました。",
     warnedFile: (name, warnings) => name + " の注意：" + warnings,
-    warnedMany: (n) => "追加したファイルのうち " + n + " 個のファイルに注意があります。各ファイルの下に表示しています。",
+    warnedMany: (n) => "追加したファイルのうち " + n + " 個に注意があります。各ファイルの下に表示しています。",
     moved: (name, place, of) => name + " を " + of + " 個中 " + place + " 番目に移しました。",
     removed: (name) => name + " を外しました。",
     removedAll: "すべてのファイルを外しました。",
@@ -306,7 +306,7 @@ var TAVU_WORDS = (function () {
     warnEmpty: "空のファイルです。TAVU では読み込めません。",
     warnBlank: "空白だけで行がありません。TAVU では読み込めません。",
     warnNoLine: "TAVU が解釈できない行しかありません。.cnf ファイルではないかもしれません。",
-    warnCtrlZ: (read, size) => "Ctrl-Z のバイトで止まり、大部分が読まれません（" + size + " のうち " + read +
+    warnCtrlZ: (read, size) => "途中に Ctrl-Z があり、その先は読みません（" + size + " のうち " + read +
       " だけ読みます）。テキストファイルではないかもしれません。",
     warnName: "ファイル名の拡張子が .cnf ではありません。",
 
@@ -316,27 +316,27 @@ var TAVU_WORDS = (function () {
     firstReading: (n) => n + " として扱います。",
 
     working: "処理中…",
-    merged: (n) => n + " 個のファイルを結合しました。",
-    mergedWarnings: (n) => n + " 個のファイルを結合しました（注意があります）。",
-    warnMissing: (n) => group(n, "ja") + " 個の名前のファイルが見つかりません。下の「欠けているファイル」を見てください。",
+    merged: (n) => "ファイルを " + n + " 個結合しました。",
+    mergedWarnings: (n) => "ファイルを " + n + " 個結合しました（注意があります）。",
+    warnMissing: (n) => "指しているファイルのうち " + group(n, "ja") + " 個が見つかりません。下の「欠けているファイル」を見てください。",
     summaryHeading: "問題があります",
     fixLong: "「長いファイル（行数の制限なし）」にチェックを入れる",
     fixFirst: "最初のオブジェクト番号を小さくする",
     again: "もう一度「結合する」を押してください。",
     refusedHead: "結合できませんでした。ファイルは作成されていません。",
-    gone: "ファイルかオプションが変わったので、前回の結果は破棄しました。もう一度結合してください。",
+    gone: "ファイルかオプションが変わったので、前回の結果は消しました。もう一度結合してください。",
     stopped: "結合の途中でファイルかオプションが変わったので、中止しました。もう一度結合してください。",
     downloadSize: (size) => size + "、Shift-JIS、改行コード CR+LF",
     numbersNone: "なし（変更なし、またはセルなし）",
     numbersRange: (first, last) => first + " 〜 " + last,
     previewCut: (shown, all) => all + " のうち先頭の " + shown + " を表示しています。",
     sharedItem: (name, file, line, earlier) => name + "：" + file + "（" + line + " 行目）と " + earlier,
-    sharedCount: (n, files) => group(n, "ja") + " 個の名前（" + files + " 個のファイル）",
+    sharedCount: (n, files) => group(n, "ja") + " 個の名前（ファイル " + files + " 個）",
     warningsUnknown: (n, files) => (files.length === 1 ? files[0] + " の中" : files.length + " 個のファイルの中") +
       "の TAVU が解釈できない行 " + group(n, "ja") + " 行（そのまま残ります）",
     warningsShared: (n, files) => (files.length === 1 ? files[0] + " の名前" : files.length + " 個のファイルの名前") +
       "のうち、前のファイルでも使われているもの " + group(n, "ja") + " 個",
-    convertedFiles: (n) => group(n, "ja") + " 個のファイルの変換（それぞれの進捗つき）",
+    convertedFiles: (n) => "変換したファイル " + group(n, "ja") + " 個（進捗バー付き）",
     progressOf: (file) => file + " の進捗",
 
     whyTooLongFile: (file, lines) => file + " は " + (lines === null ? "2048 行以上" : group(lines, "ja") + " 行") +
@@ -352,7 +352,7 @@ var TAVU_WORDS = (function () {
     whyNumbers: (file) => file + " でオブジェクト番号が 99999 を超えてしまいます。番号は 5 桁までです。" +
       "最初のオブジェクト番号を小さくするか、結合するファイルを減らしてください。",
     whyMemory: "この結合にはブラウザのメモリが足りませんでした。ほかのタブを閉じるか、ファイルを減らすか小さくしてください。",
-    whyWrite: "結合したファイルを渡せませんでした。",
+    whyWrite: "結合したファイルを受け取れませんでした。",
     whyUsage: "TAVU がオプションを受け付けませんでした。",
     whyFailed: "このブラウザでは TAVU を動かせませんでした。",
   };

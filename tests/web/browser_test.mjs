@@ -544,7 +544,7 @@ try {
   // --- The language switch, remembered ---
   await page.click("[data-language=ja]");
   check((await page.$eval("html", (e) => e.lang)) === "ja" && (await it.text("#files-heading")).includes("ファイル") &&
-    (await it.text("#status")) === "3 個のファイルを結合しました。" && (await it.shownMessages()).startsWith("TAVU : Convert ...face.cnf"),
+    (await it.text("#status")) === "ファイルを 3 個結合しました。" && (await it.shownMessages()).startsWith("TAVU : Convert ...face.cnf"),
   "the switch turns the page's words to Japanese and leaves the command line's as they are");
   await page.reload();
   check((await it.text("#files-heading")).includes("ファイル"), "the language chosen is remembered");
@@ -608,7 +608,7 @@ try {
   await it.addFiles(["face.cnf", "body.cnf"].map((name) => path.join(examplesDir, name)));
   await it.addFiles([write("顔のパーツ.cnf", "#3 face.cel\r\n")]);
   const run = await it.runMerge();
-  check(run.status === 0 && (await it.text("#status")) === "3 個のファイルを結合しました。" &&
+  check(run.status === 0 && (await it.text("#status")) === "ファイルを 3 個結合しました。" &&
     (await it.shownMessages()).includes("TAVU : Convert ...顔のパーツ.cnf\r\n") &&
     (await page.$eval("button[data-action=remove]", (b) => b.getAttribute("aria-label"))) === "face.cnf を外す",
   "the Japanese page says what happened in Japanese, and shows a Japanese file name as added");

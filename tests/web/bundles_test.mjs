@@ -331,7 +331,7 @@ try {
 
     // Japanese.
     await page.click("[data-language=ja]");
-    check((await it.text("#outcome-head")) === "2 個のファイルを結合しました（注意があります）。" &&
+    check((await it.text("#outcome-head")) === "ファイルを 2 個結合しました（注意があります）。" &&
       (await it.text("#gathered")).includes("hat.lzh の skirt2.cel は、face.lzh の skirt2.cel とは別のファイルなので、skirt2~1.cel という名前で入れ") &&
       (await it.text("#messages-heading")) === "コマンドライン版の出力（英語）",
     "in Japanese the outcome says the same in Japanese, and the command line's messages stay in English");
@@ -458,7 +458,7 @@ try {
       await it.merge();
       const missing = await it.texts("#gathered li");
       const told = language === "en" ? "alone.cnf was added alone, without its folder, so a.cel and b.cel are not in the bundle." :
-        "alone.cnf はフォルダなしで単独で追加したので、a.cel、b.cel はセットに入っていません。";
+        "alone.cnf は .cnf ファイルだけを追加したので、a.cel、b.cel はセットに入っていません。";
       check(missing.includes(told) && !missing.some((one) => one.includes("alone.cnf") && one !== told),
         `${language}: a .cnf added alone is said to have come without its folder, once for all its names: ${JSON.stringify(missing)}`);
       await it.axe(`after renames and a .cnf added alone, ${language}`);
