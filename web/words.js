@@ -4,7 +4,10 @@
 "use strict";
 
 var TAVU_WORDS = (function () {
-  const group = (n, language) => n.toLocaleString(language === "ja" ? "ja-JP" : "en-US");
+  // Japanese text writes its limits (2048, 32767) without grouping, so a count beside them is grouped
+  // only from five digits.
+  const group = (n, language) => language === "ja" ? (n < 10000 ? String(n) : n.toLocaleString("ja-JP")) :
+    n.toLocaleString("en-US");
   // Names in a sentence: "a, b and c"; 「a、b、c」.
   const listed = (names, language) => language === "ja" ? names.join("、") :
     names.length < 2 ? names.join("") : names.slice(0, -1).join(", ") + " and " + names[names.length - 1];
@@ -184,11 +187,11 @@ var TAVU_WORDS = (function () {
   };
 
   const ja = {
-    title: "TAVU — .cnf ファイルとセットの結合",
+    title: "TAVU：.cnf ファイルとセットの結合",
     language: "表示言語",
-    intro: "<code>.cnf</code> ファイルの番号を振り直して結合します。セット（<code>.cnf</code> ファイルと、それが指すセル・" +
-      "パレット・音のファイル）も、<code>.lzh</code> や <code>.zip</code> の書庫やフォルダから 1 つの zip にまとめます。セルには連番のオブジェクト番号が付き、" +
-      "<code>$</code> の行の位置やイベントコードの中のオブジェクト参照もセルと一緒に移ります。TAVU が解釈できない部分は" +
+    intro: "<code>.cnf</code> ファイルの番号を振り直して結合します。セット（<code>.cnf</code> ファイルと、それが指すセルの画像・" +
+      "パレット・効果音）も、<code>.lzh</code> や <code>.zip</code> の書庫やフォルダから 1 つの zip にまとめます。セルには連番のオブジェクト番号が付き、" +
+      "<code>$</code> の表の位置やイベントコードの中のオブジェクト参照もセルと一緒に移ります。TAVU が解釈できない部分は、" +
       "1 バイトも変えずに残します。",
     private: "ファイルはこのパソコンから出ません。このページはネットワークなしで動き、追加したものはどこにも送られません。",
     filesHeading: "1. ファイル（結合する順）",
@@ -204,7 +207,7 @@ var TAVU_WORDS = (function () {
     optionsHeading: "2. オプション",
     firstLabel: "最初のオブジェクト番号",
     firstHint: "0 から 32767 まで。先頭のファイルはこの番号から、後のファイルはそれまでの番号より大きい、この数の倍数の" +
-      "うち最小のものから始まります。例：100 なら、セルが 30 個の先頭のファイルは 100 〜 129、次のファイルは 200 から。" +
+      "うち最小のものから始まります。例：100 なら、セルが 30 個の先頭のファイルは 100〜129、次のファイルは 200 から。" +
       "0 なら、各ファイルは前のファイルのすぐ次から始まります。",
     modeLegend: "番号の振り方",
     modeFull: "すべて整える",
@@ -239,9 +242,9 @@ var TAVU_WORDS = (function () {
       (one.taken.length === 0 ? "" : "（" + one.taken.map((t) => t.as + " は " + t.where + " の " + t.name + " がすでに使っています")
         .join("。") + "）") +
       "、それを指す " + one.lines + " 行もその名前に書き換えました。",
-    sameHeading: "1 つだけ入れたファイル",
+    sameHeading: "1 個だけ入れたファイル",
     sameItem: (where, name, earlier, as) => where + " の " + name + " は、先に入れた " + (earlier ? earlier + " の " : "") + as +
-      " と同じ内容なので、" + as + " として 1 つだけ入れました。",
+      " と同じ内容なので、" + as + " として 1 個だけ入れました。",
     missingHeading: "欠けているファイル",
     missingItem: (file, line, name) => file + (line === undefined ? "" : " の " + line + " 行目") + "：" + name +
       " がフォルダにないので、セットに入っていません。",
@@ -269,7 +272,7 @@ var TAVU_WORDS = (function () {
     receives: "結合先",
     counting: "行を数えています…",
     from: (where) => where + " から",
-    willReceive: (first, last) => "オブジェクト番号 " + first + " 〜 " + last,
+    willReceive: (first, last) => "オブジェクト番号 " + first + "〜" + last,
     willReceiveNone: "オブジェクト番号なし",
     lookingUp: "指しているファイルを探しています…",
     names: (n, missing) => "指すファイル " + group(n, "ja") + " 個" +
@@ -282,9 +285,9 @@ var TAVU_WORDS = (function () {
     cancelChoice: "追加しない",
     noneChosen: (source) => source + " のファイルは追加しませんでした。",
     noCnf: (source) => source + " には .cnf ファイルがないので、何も追加しませんでした。",
-    folderFailed: (source, reason) => source + " を読み込めなかったので（" + reason + "）、何も追加しませんでした。" +
+    folderFailed: (source, reason) => source + " を読めなかったので（" + reason + "）、何も追加しませんでした。" +
       "代わりに「フォルダを選択…」を使ってください。",
-    archiveFailed: (name, reason) => name + " を読み込めなかったので、何も追加しませんでした。エラーの内容：" + reason,
+    archiveFailed: (name, reason) => name + " を読めなかったので、何も追加しませんでした。エラーの内容：" + reason,
     removeCopy: "重複を外す",
     removeCopyOf: (name) => "重複を外す（" + name + "）",
     warnSame: (earlier, merged) => "一覧にある " + earlier + " とまったく同じ内容です。" +
@@ -302,9 +305,9 @@ var TAVU_WORDS = (function () {
     removedAllStopped: "すべてのファイルを外したので、結合を止めました。",
     size: (bytes) => bytes < 1024 ? bytes + " バイト" : bytes < 1048576 ? (bytes / 1024).toFixed(1) + " KB"
       : (bytes / 1048576).toFixed(1) + " MB",
-    warnLong: "2048 行以上あります。「長いファイル」にチェックを入れないと TAVU では結合できません。",
-    warnEmpty: "空のファイルです。TAVU では読み込めません。",
-    warnBlank: "空白だけで行がありません。TAVU では読み込めません。",
+    warnLong: "2048 行以上あります。「長いファイル（行数の制限なし）」にチェックを入れないと TAVU では結合できません。",
+    warnEmpty: "空のファイルです。TAVU では読めません。",
+    warnBlank: "空白だけで行がありません。TAVU では読めません。",
     warnNoLine: "TAVU が解釈できない行しかありません。.cnf ファイルではないかもしれません。",
     warnCtrlZ: (read, size) => "途中に Ctrl-Z があり、その先は読みません（" + size + " のうち " + read +
       " だけ読みます）。テキストファイルではないかもしれません。",
@@ -326,9 +329,9 @@ var TAVU_WORDS = (function () {
     refusedHead: "結合できませんでした。ファイルは作成されていません。",
     gone: "ファイルかオプションが変わったので、前回の結果は消しました。もう一度結合してください。",
     stopped: "結合の途中でファイルかオプションが変わったので、中止しました。もう一度結合してください。",
-    downloadSize: (size) => size + "、Shift-JIS、改行コード CR+LF",
+    downloadSize: (size) => size + "、Shift-JIS、改行コード CR LF",
     numbersNone: "なし（変更なし、またはセルなし）",
-    numbersRange: (first, last) => first + " 〜 " + last,
+    numbersRange: (first, last) => first + "〜" + last,
     previewCut: (shown, all) => all + " のうち先頭の " + shown + " を表示しています。",
     sharedItem: (name, file, line, earlier) => name + "：" + file + "（" + line + " 行目）と " + earlier,
     sharedCount: (n, files) => group(n, "ja") + " 個の名前（ファイル " + files + " 個）",
