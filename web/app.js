@@ -178,8 +178,8 @@ TAVU.app = (function () {
       if (warned.length > 0) {
         const w = words();
         const told = warned.length > 3 ? w.warnedMany(warned.length) :
-          warned.map((one) => w.warnedFile(one.label, fileWarnings(one).join(" "))).join(" ");
-        state.said = (state.said ? state.said + " " : "") + told;
+          w.sentences(warned.map((one) => w.warnedFile(one.label, w.sentences(fileWarnings(one)))));
+        state.said = w.sentences([state.said, told].filter(Boolean));
       }
     }
     render();
@@ -269,7 +269,7 @@ TAVU.app = (function () {
   }
 
   function renderAddProblems() {
-    const text = state.addProblems.join(" ");
+    const text = words().sentences(state.addProblems);
     if ($("add-alert").textContent !== text) $("add-alert").textContent = text;
   }
 
@@ -284,7 +284,7 @@ TAVU.app = (function () {
     else {
       // With no file left there is nothing to merge again.
       const notice = state.notice && state.files.length > 0 ? w[state.notice] : "";
-      text = [state.said, notice].filter(Boolean).join(" ");
+      text = w.sentences([state.said, notice].filter(Boolean));
     }
     if ($("status").textContent !== text) $("status").textContent = text;
     // With an outcome on screen the status line is only heard, not shown twice.

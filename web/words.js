@@ -15,6 +15,8 @@ var TAVU_WORDS = (function () {
   const en = {
     title: "TAVU — merge .cnf files and whole bundles",
     language: "Language",
+    sentences: (texts) => texts.join(" "),
+    nameList: (names) => names.join(", "),
     intro: "Renumbers and merges <code>.cnf</code> files, or whole bundles (a <code>.cnf</code> file with the cels, " +
       "palettes and sounds it names, from <code>.lzh</code> or <code>.zip</code> archives or folders) into one zip. Every cell gets a consecutive object number; the " +
       "positions in the <code>$</code> lines and every object reference in event code move with their cells; and " +
@@ -189,6 +191,9 @@ var TAVU_WORDS = (function () {
   const ja = {
     title: "TAVU：.cnf ファイルとセットの結合",
     language: "表示言語",
+    // Japanese sentences follow one another with no space between them.
+    sentences: (texts) => texts.join(""),
+    nameList: (names) => names.join("、"),
     intro: "<code>.cnf</code> ファイルの番号を振り直して結合します。セット（<code>.cnf</code> ファイルと、それが指すセルの画像・" +
       "パレット・効果音）も、<code>.lzh</code> や <code>.zip</code> の書庫やフォルダから 1 つの zip にまとめます。セルには連番のオブジェクト番号が付き、" +
       "<code>$</code> の表の位置やイベントコードの中のオブジェクト参照もセルと一緒に移ります。TAVU が解釈できない部分は、" +

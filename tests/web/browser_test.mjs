@@ -617,6 +617,15 @@ try {
   check((await it.text("#first-error")) === "数字だけを使ってください。文字、符号、空白、小数点は使えません。",
     "the reason a first number is refused is in Japanese");
   await page.screenshot({ path: path.join(outDir, "screenshot-ja.png"), fullPage: true });
+  await page.click("#first", { clickCount: 3 });
+  await page.keyboard.sendCharacter("0");
+  await it.addFiles([write("long.cnf", ";line\r\n".repeat(2048))]);
+  const refused = await it.runMerge();
+  const alert = await it.text("#alert");
+  check(refused.status === 1 && /^結合できませんでした。ファイルは作成されていません。long\.cnf は/.test(alert) &&
+    !/[。、] /.test(alert) && alert.includes(" 2048 行") && !/[0-9],[0-9]/.test(alert),
+  "Japanese sentences follow one another with no space between them, and a line count stands as the limit is written " +
+    JSON.stringify(alert));
   check(it.errors.length === 0, "the Japanese page reports no script errors " + JSON.stringify(it.errors));
 } finally {
   await japanese.close();
