@@ -106,6 +106,52 @@ endif()
 list(LENGTH messages message_count)
 message(STATUS "options ${options}, exit statuses ${statuses} and ${message_count} messages in every guide")
 
+# One word for one thing in Japanese: README.ja.md, the Japanese manual and the page's Japanese
+# words. Each entry is a variant that crept in before, and the word the texts use instead.
+set(variants
+  "音のファイル::効果音"
+  "の行の位置::$ の表"
+  "セル・|セル画像::セルの画像 (a セル is a # line)"
+  "2 バイト文字::全角の文字"
+  "CR\\+LF::CR LF"
+  "読み込め::読め"
+  "(ファイル|もの)(が|は) [0-9]+ つ(、|（|も|。)|[0-9]+ つ(の)?(ファイル|だけ入れ)::個 for files"
+  " 〜|〜 ::〜 with no space beside it"
+  "—::： (an em dash reads as English)"
+  "「長いファイル」::「長いファイル（行数の制限なし）」, the box's own label"
+  "Windows の zip::Windows 版の zip")
+set(variants_found "")
+foreach(text_file README.ja.md doc/tavu.ja.1 web/words.js)
+  file(READ ${SOURCE_DIR}/${text_file} text)
+  if(text_file STREQUAL "web/words.js")
+    string(FIND "${text}" "const ja = {" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "web/words.js: no Japanese words (const ja = {)")
+    endif()
+    string(SUBSTRING "${text}" ${at} -1 text)
+    # Words that run on from one string literal to the next.
+    string(REGEX REPLACE "\" \\+\n *\"" "" text "${text}")
+    string(REGEX REPLACE "</?code>" "" text "${text}")
+  elseif(text_file MATCHES "\\.1$")
+    string(REGEX REPLACE "\\\\f[BIRP]|\\\\[c&%]" "" text "${text}")
+    string(REPLACE "\\~" " " text "${text}")
+  else()
+    string(REPLACE "`" "" text "${text}")
+  endif()
+  foreach(variant ${variants})
+    string(REGEX REPLACE "::.*$" "" pattern "${variant}")
+    string(REGEX REPLACE "^.*::" "" instead "${variant}")
+    string(REGEX MATCHALL "${pattern}" found "${text}")
+    foreach(one ${found})
+      list(APPEND variants_found "${text_file}: “${one}”: use ${instead}")
+    endforeach()
+  endforeach()
+endforeach()
+if(variants_found)
+  list(JOIN variants_found "\n  " variants_found)
+  message(FATAL_ERROR "the Japanese texts use a word two ways:\n  ${variants_found}")
+endif()
+
 # The Japanese manual as a reader sees it, set by groff alone and shown by man, each at three widths
 # (run with -DGROFF=<groff> -DMAN=<man>). groff's Japanese line breaking still puts an opening
 # bracket at a line's end, and hyphenates English words, unless the page prevents it.
