@@ -141,8 +141,8 @@ std::vector<OfferedCnf> offeredCnfs(const std::vector<ArchiveEntry>& entries) {
   std::vector<OfferedCnf> ordered;
   ordered.reserve(found.size());
   for (const std::string& folder : folders) {
-    for (OfferedCnf& cnf : found) {
-      if (cnf.folder == folder) ordered.push_back(std::move(cnf));
+    for (const OfferedCnf& cnf : found) {
+      if (cnf.folder == folder) ordered.push_back(cnf);
     }
   }
   return ordered;
@@ -153,7 +153,7 @@ ArchiveFolders::ArchiveFolders(const std::vector<ArchiveEntry>& entries, std::st
   for (const ArchiveEntry& entry : entries) byPath_.emplace(entry.path, &entry);
 }
 
-std::vector<FolderEntry> ArchiveFolders::list(const std::string& folder) {
+std::optional<std::vector<FolderEntry>> ArchiveFolders::list(const std::string& folder) {
   std::vector<FolderEntry> found;
   if (!folder.starts_with(prefix_)) return found;
   const std::string_view inside = std::string_view(folder).substr(prefix_.size());

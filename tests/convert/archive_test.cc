@@ -302,7 +302,8 @@ TEST(OfferedCnfTest, EachCnfFileWithItsOwnFolder) {
 
 std::vector<std::pair<std::string, bool>> listed(ArchiveFolders& folders, const std::string& folder) {
   std::vector<std::pair<std::string, bool>> names;
-  for (const FolderEntry& entry : folders.list(folder)) names.emplace_back(entry.name, entry.isFile);
+  const std::optional<std::vector<FolderEntry>> entries = folders.list(folder);
+  for (const FolderEntry& entry : entries.value()) names.emplace_back(entry.name, entry.isFile);
   return names;
 }
 
