@@ -1,5 +1,6 @@
 #include "convert/archive.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -125,32 +126,34 @@ ArchiveReading readArchive(ArchiveFormat format, std::string_view bytes, UnpackB
 }
 
 std::vector<OfferedCnf> offeredCnfs(const std::vector<ArchiveEntry>& entries) {
-  std::vector<std::string> folders;  // in the order each first appears
-  std::vector<OfferedCnf> found;
+  std::vector<std::string> folders;                       // in the order each first appears
+  std::vector<std::pair<std::size_t, OfferedCnf>> found;  // each with its folder's place
   for (const ArchiveEntry& entry : entries) {
     if (entry.isFolder) continue;
     const std::size_t cut = entry.path.rfind('/');
     std::string folder = cut == std::string::npos ? std::string() : entry.path.substr(0, cut + 1);
-    bool known = false;
-    for (const std::string& seen : folders) known = known || seen == folder;
-    if (!known) folders.push_back(folder);
+    const auto known = std::find(folders.begin(), folders.end(), folder);
+    const auto place = static_cast<std::size_t>(known - folders.begin());
+    if (known == folders.end()) folders.push_back(folder);
     if (endsWithFolded(std::string_view(entry.path).substr(folder.size()), ".cnf")) {
-      found.push_back({entry.path, std::move(folder)});
+      found.push_back({place, {entry.path, std::move(folder)}});
     }
   }
-  std::vector<OfferedCnf> ordered;
-  ordered.reserve(found.size());
-  for (const std::string& folder : folders) {
-    for (const OfferedCnf& cnf : found) {
-      if (cnf.folder == folder) ordered.push_back(cnf);
-    }
-  }
-  return ordered;
+  std::stable_sort(found.begin(), found.end(),
+                   [](const auto& left, const auto& right) { return left.first < right.first; });
+  std::vector<OfferedCnf> offered;
+  offered.reserve(found.size());
+  for (auto& [place, cnf] : found) offered.push_back(std::move(cnf));
+  return offered;
 }
 
 ArchiveFolders::ArchiveFolders(const std::vector<ArchiveEntry>& entries, std::string prefix)
     : prefix_(std::move(prefix)) {
-  for (const ArchiveEntry& entry : entries) byPath_.emplace(entry.path, &entry);
+  for (const ArchiveEntry& entry : entries) {
+    // Of a folder and a file of one path, the file is what a name finds.
+    const auto [it, added] = byPath_.emplace(entry.path, &entry);
+    if (!added && it->second->isFolder && !entry.isFolder) it->second = &entry;
+  }
 }
 
 std::optional<std::vector<FolderEntry>> ArchiveFolders::list(const std::string& folder) {

@@ -85,7 +85,7 @@ class ArchiveFolders : public Folders {
 
  private:
   std::string prefix_;
-  std::map<std::string_view, const ArchiveEntry*> byPath_;  // the first entry of each path
+  std::map<std::string_view, const ArchiveEntry*> byPath_;  // the first file of each path, else its folder
 };
 
 }  // namespace tavu

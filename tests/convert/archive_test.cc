@@ -13,6 +13,45 @@
 namespace tavu {
 namespace {
 
+std::string fixture(const std::string& name) {
+  return test::readFile(std::string(TAVU_ARCHIVE_FIXTURES) + "/" + name);
+}
+
+ArchiveReading readBytes(const std::string& name, const std::string& bytes) {
+  UnpackBudget budget;
+  return readArchive(archiveFormatOf(name, bytes), bytes, budget);
+}
+
+ArchiveReading readFixture(const std::string& name) { return readBytes(name, fixture(name)); }
+
+TEST(ArchiveFormatTest, NameAndFirstBytesBothDecide) {
+  const std::string lzh = fixture("level0-attr20.lzh");
+  const std::string zip = fixture("stored.zip");
+  const struct {
+    std::string name;
+    std::string bytes;
+    ArchiveFormat format;
+    bool archiveName;
+  } cases[] = {
+      {"pack.lzh", lzh, ArchiveFormat::kLzh, true},
+      {"dir/PACK.LHA", lzh, ArchiveFormat::kLzh, true},
+      {"pack.Zip", zip, ArchiveFormat::kZip, true},
+      {"empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'), ArchiveFormat::kZip, true},
+      {"pack.zip", lzh, ArchiveFormat::kNone, true},
+      {"pack.lzh", zip, ArchiveFormat::kNone, true},
+      {"pack.lzh", lzh.substr(0, 21), ArchiveFormat::kNone, true},
+      {"pack.zip", "#0 a.cel\r\n", ArchiveFormat::kNone, true},
+      {"pack.zip.cnf", zip, ArchiveFormat::kNone, false},
+      {"pack.lzhx", lzh, ArchiveFormat::kNone, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(archiveFormatOf(c.name, c.bytes), c.format) << c.name;
+    EXPECT_EQ(hasArchiveName(c.name), c.archiveName) << c.name;
+  }
+}
+
+#ifdef TAVU_READS_ARCHIVES
+
 std::string repeated(const std::string& text, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += text;
@@ -29,17 +68,6 @@ const std::string kCel = [] {
   }
   return bytes;
 }();
-
-std::string fixture(const std::string& name) {
-  return test::readFile(std::string(TAVU_ARCHIVE_FIXTURES) + "/" + name);
-}
-
-ArchiveReading readBytes(const std::string& name, const std::string& bytes) {
-  UnpackBudget budget;
-  return readArchive(archiveFormatOf(name, bytes), bytes, budget);
-}
-
-ArchiveReading readFixture(const std::string& name) { return readBytes(name, fixture(name)); }
 
 struct Entry {
   std::string path;
@@ -78,34 +106,6 @@ std::string lzhEntry(const std::string& method, const std::string& packed, std::
   for (const char c : body) sum += static_cast<unsigned char>(c);
   return std::string(1, static_cast<char>(body.size())) + static_cast<char>(sum & 0xff) + body + packed;
 }
-
-TEST(ArchiveFormatTest, NameAndFirstBytesBothDecide) {
-  const std::string lzh = fixture("level0-attr20.lzh");
-  const std::string zip = fixture("stored.zip");
-  const struct {
-    std::string name;
-    std::string bytes;
-    ArchiveFormat format;
-  } cases[] = {
-      {"pack.lzh", lzh, ArchiveFormat::kLzh},
-      {"dir/PACK.LHA", lzh, ArchiveFormat::kLzh},
-      {"pack.Zip", zip, ArchiveFormat::kZip},
-      {"empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'), ArchiveFormat::kZip},
-      {"pack.zip", lzh, ArchiveFormat::kNone},
-      {"pack.lzh", zip, ArchiveFormat::kNone},
-      {"pack.lzh", lzh.substr(0, 21), ArchiveFormat::kNone},
-      {"pack.zip.cnf", zip, ArchiveFormat::kNone},
-      {"pack.zip", "#0 a.cel\r\n", ArchiveFormat::kNone},
-      {"pack.lzhx", lzh, ArchiveFormat::kNone},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(archiveFormatOf(c.name, c.bytes), c.format) << c.name;
-    EXPECT_EQ(hasArchiveName(c.name), c.name.ends_with("h") || c.name.ends_with("A") || c.name.ends_with("p"))
-        << c.name;
-  }
-}
-
-#ifdef TAVU_READS_ARCHIVES
 
 TEST(ArchiveTest, ReadsEveryEntryOfEachFixture) {
   const std::vector<Entry> methods = {
@@ -287,13 +287,14 @@ TEST(ArchiveTest, ThisBuildReadsNoArchives) {
 
 TEST(OfferedCnfTest, EachCnfFileWithItsOwnFolder) {
   const std::vector<ArchiveEntry> entries = {
-      {"A.CNF", false, ""},        {"sub/x.cnf", false, ""},        {"sub/y.cnf", true, ""},
-      {"b.cnf.txt", false, ""},    {"sub/deeper/z.Cnf", false, ""}, {"c.cnf", false, ""},
-      {"\x95\x5c.cnf", false, ""}, {"sub/.cnf", false, ""},
+      {"sub/x.cnf", false, ""},        {"A.CNF", false, ""},
+      {"sub/y.cnf", true, ""},         {"b.cnf.txt", false, ""},
+      {"sub/deeper/z.Cnf", false, ""}, {"c.cnf", false, ""},
+      {"\x95\x5c.cnf", false, ""},     {"sub/.cnf", false, ""},
   };
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"A.CNF", ""},         {"c.cnf", ""},        {"\x95\x5c.cnf", ""},
-      {"sub/x.cnf", "sub/"}, {"sub/.cnf", "sub/"}, {"sub/deeper/z.Cnf", "sub/deeper/"},
+      {"sub/x.cnf", "sub/"}, {"sub/.cnf", "sub/"}, {"A.CNF", ""},
+      {"c.cnf", ""},         {"\x95\x5c.cnf", ""}, {"sub/deeper/z.Cnf", "sub/deeper/"},
   };
   std::vector<std::pair<std::string, std::string>> offered;
   for (const OfferedCnf& cnf : offeredCnfs(entries)) offered.emplace_back(cnf.path, cnf.folder);
