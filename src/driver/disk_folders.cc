@@ -88,14 +88,21 @@ bool moveWithoutReplacing(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
-  // A hard link fails on a taken name, as the move above does.
+  // A hard link fails on a taken name, as the move above does. The temporary name must go too,
+  // or the file stays behind under it as a second name.
   if (::link(from.c_str(), to.c_str()) == 0) {
-    ::unlink(from.c_str());
-    return true;
+    int unlinked = 0;
+    do {
+      unlinked = ::unlink(from.c_str());
+    } while (unlinked != 0 && errno == EINTR);
+    if (unlinked == 0) return true;
+    ::unlink(to.c_str());
+    return false;
   }
   if (errno == EEXIST) return false;
   // A file system without links: the name is taken by an empty file of this run's own, which
-  // the move then replaces.
+  // the move then replaces. No order of these steps does better: a run killed between the two
+  // leaves that empty file, where writing the bytes under the name itself would leave a part.
   const int placeholder = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (placeholder < 0) return false;
   ::close(placeholder);
