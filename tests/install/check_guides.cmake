@@ -47,7 +47,12 @@ set(parts
   " not found"
   " -> "
   " copied, "
-  " renamed)")
+  " renamed)"
+  " .cnf files; give one of these:"
+  "it holds no .cnf file"
+  " holds no such file"
+  "; unpack it with an archive tool and give the folder"
+  "this build of TAVU reads no archives")
 foreach(part ${parts})
   string(FIND "${sources}" "${part}" at)
   if(at EQUAL -1)
