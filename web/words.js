@@ -148,10 +148,10 @@ var TAVU_WORDS = (function () {
       " archive, which this page does not read" : content === "picture" ? " is " + article(format) + " " + format +
       " picture, not a .cnf file" : " holds binary data, not text") + ", so it was not added. The page reads .cnf files and " +
       ".lzh, .lha and .zip archives: unpack other archives first, and add the folder they give.",
-    gone: (name) => name + " could not be read: the browser no longer has it. Choose it again.",
+    goneFile: (name) => name + " could not be read: the browser no longer has it. Choose it again.",
     refusal: (one) => ({ archive: () => en.archiveFailed(one.name, one.reason), folder: () => en.folderFailed(one.name, one.reason),
       folderFromDisk: () => en.folderFromDisk(one.name), noCnf: () => en.noCnf(one.name),
-      kind: () => en.kindRefused(one.name, one.content, one.format), gone: () => en.gone(one.name) })[one.what](),
+      kind: () => en.kindRefused(one.name, one.content, one.format), gone: () => en.goneFile(one.name) })[one.what](),
     removeCopy: "Remove the copy",
     removeCopyOf: (name) => "Remove the copy " + name,
     warnSame: (earlier, merged) => "It has exactly the same bytes as " + earlier + ", which is already in the list: " +
@@ -372,10 +372,10 @@ var TAVU_WORDS = (function () {
       " 形式の書庫で、このページでは読めないので" : content === "picture" ? " は " + format + " 形式の画像で、.cnf ファイルではないので" :
       " はテキストではないデータを含むので") + "、追加しませんでした。このページで読めるのは .cnf ファイルと、" +
       ".lzh・.lha・.zip の書庫です。ほかの形式の書庫は、先に展開してから、そのフォルダを追加してください。",
-    gone: (name) => name + " を読めませんでした。ブラウザがこのファイルを読めなくなっています。もう一度選んでください。",
+    goneFile: (name) => name + " を読めませんでした。ブラウザがこのファイルを読めなくなっています。もう一度選んでください。",
     refusal: (one) => ({ archive: () => ja.archiveFailed(one.name, one.reason), folder: () => ja.folderFailed(one.name, one.reason),
       folderFromDisk: () => ja.folderFromDisk(one.name), noCnf: () => ja.noCnf(one.name),
-      kind: () => ja.kindRefused(one.name, one.content, one.format), gone: () => ja.gone(one.name) })[one.what](),
+      kind: () => ja.kindRefused(one.name, one.content, one.format), gone: () => ja.goneFile(one.name) })[one.what](),
     removeCopy: "重複を外す",
     removeCopyOf: (name) => "重複を外す（" + name + "）",
     warnSame: (earlier, merged) => "一覧にある " + earlier + " とまったく同じ内容です。" +
