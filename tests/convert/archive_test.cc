@@ -163,8 +163,16 @@ TEST(ArchiveTest, RefusesDamagedAndUnreadArchivesWithTheirReason) {
   }
 }
 
+TEST(ArchiveTest, LeavesLinksOut) {
+  std::string zip = fixture("deflate.zip");
+  put(zip, centralHeader(zip, 1) + 38, std::uint64_t{0120777} << 16, 4);
+  EXPECT_EQ(entriesOf(readBytes("pack.zip", zip)),
+            (std::vector<Entry>{{"a.cnf", false, kCnf}, {"empty.txt", false, ""}}));
+}
+
 TEST(ArchiveTest, RefusesAHeaderWhoseCheckSumFails) {
-  for (const std::string name : {"level0-attr00.lzh", "level1-attr00.lzh", "level2-attr00.lzh", "level3.lzh"}) {
+  for (const std::string name :
+       {"level0-attr00.lzh", "level1-attr00.lzh", "level2-attr00.lzh", "level3.lzh"}) {
     std::string archive = fixture(name);
     archive[archive.find("a.cnf")] = 'e';
     const ArchiveReading reading = readBytes(name, archive);
