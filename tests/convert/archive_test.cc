@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,11 @@ struct Entry {
 
   bool operator==(const Entry&) const = default;
 };
+
+void PrintTo(const Entry& entry, std::ostream* out) {
+  *out << testing::PrintToString(entry.path) << (entry.isFolder ? " (folder)" : "") << ", "
+       << testing::PrintToString(entry.bytes);
+}
 
 std::vector<Entry> entriesOf(const ArchiveReading& reading) {
   std::vector<Entry> entries;
