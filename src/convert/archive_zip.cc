@@ -83,13 +83,13 @@ struct Directory {
   std::uint64_t offset = 0;
 };
 
-// The end record is the last one whose comment reaches the end of the bytes.
+// The end record is the last one whose comment fits in the bytes; a few bytes may follow it.
 std::optional<std::size_t> endRecordAt(std::string_view bytes) {
   if (bytes.size() < kEndRecordLength) return std::nullopt;
   const std::size_t lowest = bytes.size() - std::min(bytes.size(), kEndRecordLength + 0xffff);
   for (std::size_t at = bytes.size() - kEndRecordLength + 1; at-- > lowest;) {
     if (bytes.substr(at, 4) == kEndRecord &&
-        at + kEndRecordLength + little(bytes, at + 20, 2) == bytes.size()) {
+        at + kEndRecordLength + little(bytes, at + 20, 2) <= bytes.size()) {
       return at;
     }
   }

@@ -169,6 +169,11 @@ TEST(ArchiveTest, RefusesDamagedAndUnreadArchivesWithTheirReason) {
   }
 }
 
+TEST(ArchiveTest, ReadsAZipWithBytesAfterItsEnd) {
+  EXPECT_EQ(entriesOf(readBytes("pack.zip", fixture("zip64.zip") + "\r\n")),
+            (std::vector<Entry>{{"a.cnf", false, kCnf}, {"b.cel", false, kCel}}));
+}
+
 TEST(ArchiveTest, LeavesLinksOut) {
   std::string zip = fixture("deflate.zip");
   put(zip, centralHeader(zip, 1) + 38, std::uint64_t{0120777} << 16, 4);
