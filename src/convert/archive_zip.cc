@@ -265,12 +265,13 @@ ArchiveReading readZip(std::string_view bytes, const UnpackBudget& budget) {
     }
     const std::string_view packed = bytes.substr(dataStart, entry.packed);
     if (auto refused = limits.take(entry.unpacked, entry.packed)) return std::move(*refused);
-    unpacked.bytes.resize(entry.unpacked);
     if (entry.method == 0) {
       if (entry.packed != entry.unpacked) return archiveRefusal("damaged", "a stored entry's sizes differ");
       unpacked.bytes.assign(packed);
-    } else if (!inflateInto(packed, unpacked.bytes)) {
-      return archiveRefusal("damaged", "an entry's deflated data is damaged");
+    } else {
+      unpacked.bytes.resize(entry.unpacked);
+      if (!inflateInto(packed, unpacked.bytes))
+        return archiveRefusal("damaged", "an entry's deflated data is damaged");
     }
     if (crc32Of(unpacked.bytes) != entry.crc) {
       return archiveRefusal("damaged", "an entry's bytes do not match its check sum");
