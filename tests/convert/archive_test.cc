@@ -141,6 +141,11 @@ TEST(ArchiveTest, ReadsEveryEntryOfEachFixture) {
       {"descriptor.zip", {{"a.cnf", false, kCnf}, {"b.cel", false, kCel}}},
       {"sjis.zip", {{"\x83\x5c/\x95\x5c.cnf", false, kCnf}, {"\x83\x5c/\x82\xa0.cel", false, kCel}}},
       {"sjis-utf8-flag.zip", {{"\x95\x5c.cnf", false, kCnf}, {"\x82\xa0.cel", false, kCel}}},
+      {"odd-paths.zip",
+       {{"top.cnf", false, kCnf},
+        {"../up.cel", false, kText},
+        {"a/b.cel", false, kText},
+        {"a\\b.cel", false, kText}}},
   };
   for (const auto& c : cases) {
     const ArchiveReading reading = readFixture(c.name);

@@ -248,6 +248,13 @@ def main():
         {"name": HYOU + b".cnf", "data": CNF, "flags": 0x800, "made_by": 0},
         {"name": A + b".cel", "data": CEL, "flags": 0x800, "made_by": 0},
     ])
+    # Paths kept as stored but for empty parts: nothing is written from an archive.
+    fixtures["odd-paths.zip"] = zip_archive([
+        {"name": b"/top.cnf", "data": CNF},
+        {"name": b"../up.cel", "data": TEXT},
+        {"name": b"a//b.cel", "data": TEXT},
+        {"name": b"a\\b.cel", "data": TEXT},
+    ])
     fixtures["imploded.zip"] = zip_archive([
         {"name": b"a.cnf", "data": CNF},
         {"name": b"b.cel", "data": CEL, "method": 6, "packed": b"\x0b\x02\x18\x25\x16\x07"},
