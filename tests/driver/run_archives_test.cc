@@ -39,9 +39,9 @@ RunResult runWith(const std::vector<std::string>& args, const Files& files, Memo
   return {status, out.str(), err.str()};
 }
 
-std::string converted(const std::string& name) { return "TAVU : Convert ..." + name + "\r\n" + kBar; }
-
 #ifdef TAVU_READS_ARCHIVES
+
+std::string converted(const std::string& name) { return "TAVU : Convert ..." + name + "\r\n" + kBar; }
 
 const std::string kPack = zipOf({{"top.cnf", "#1 top.cel\n"},
                                  {"sub/Hat.cnf", "#2 hat.cel\n"},
