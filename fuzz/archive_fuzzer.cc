@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/archive.h"
 
@@ -31,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::uint64_t unpacked = 0;
   for (const tavu::ArchiveEntry& entry : reading.entries) {
-    check(!entry.path.starts_with('/') && !entry.path.ends_with('/') && entry.path.find("//") == std::string::npos);
+    check(!entry.path.starts_with('/') && !entry.path.ends_with('/') &&
+          entry.path.find("//") == std::string::npos);
     check(entry.bytes.size() <= tavu::kMaxEntryUnpacked && (!entry.isFolder || entry.bytes.empty()));
     unpacked += entry.bytes.size();
   }
@@ -41,8 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const tavu::OfferedCnf& cnf : tavu::offeredCnfs(reading.entries)) {
     check(cnf.path.starts_with(cnf.folder) && cnf.path.size() >= cnf.folder.size() + 4);
     check(folders.read("pack/" + cnf.path).has_value());
+    const std::optional<std::vector<tavu::FolderEntry>> listing = folders.list("pack/" + cnf.folder);
+    check(listing.has_value());
     bool listed = false;
-    for (const tavu::FolderEntry& entry : folders.list("pack/" + cnf.folder)) {
+    for (const tavu::FolderEntry& entry : *listing) {
       listed = listed || (entry.isFile && cnf.folder + entry.name == cnf.path);
     }
     check(listed);

@@ -157,9 +157,10 @@ ArchiveFolders::ArchiveFolders(const std::vector<ArchiveEntry>& entries, std::st
 }
 
 std::optional<std::vector<FolderEntry>> ArchiveFolders::list(const std::string& folder) {
-  std::vector<FolderEntry> found;
-  if (!folder.starts_with(prefix_)) return found;
+  if (!folder.starts_with(prefix_)) return std::nullopt;
   const std::string_view inside = std::string_view(folder).substr(prefix_.size());
+  if (!inside.empty() && !inside.ends_with('/')) return std::nullopt;
+  std::vector<FolderEntry> found;
   std::set<std::string_view> listed;
   for (auto it = byPath_.lower_bound(inside); it != byPath_.end() && it->first.starts_with(inside); ++it) {
     const std::string_view rest = it->first.substr(inside.size());
@@ -169,6 +170,11 @@ std::optional<std::vector<FolderEntry>> ArchiveFolders::list(const std::string& 
     if (name.empty() || !listed.insert(name).second) continue;
     const bool isFile = separator == std::string_view::npos && !it->second->isFolder;
     found.push_back({std::string(name), isFile});
+  }
+  if (found.empty() && !inside.empty()) {
+    // An empty folder is there only as a folder entry of its own.
+    const auto it = byPath_.find(inside.substr(0, inside.size() - 1));
+    if (it == byPath_.end() || !it->second->isFolder) return std::nullopt;
   }
   return found;
 }

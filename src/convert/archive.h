@@ -77,6 +77,7 @@ class ArchiveFolders : public Folders {
  public:
   ArchiveFolders(const std::vector<ArchiveEntry>& entries, std::string prefix);
 
+  // Nothing for a folder that is not in the archive.
   std::optional<std::vector<FolderEntry>> list(const std::string& folder) override;
   std::string identity(const std::string& path) override { return path; }
   std::optional<std::string> read(const std::string& path) override;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,11 @@ struct Entry {
   bool operator==(const Entry&) const = default;
 };
 
+void PrintTo(const Entry& entry, std::ostream* out) {
+  *out << testing::PrintToString(entry.path) << (entry.isFolder ? " (folder)" : "") << ", "
+       << testing::PrintToString(entry.bytes);
+}
+
 std::vector<Entry> entriesOf(const ArchiveReading& reading) {
   std::vector<Entry> entries;
   for (const ArchiveEntry& entry : reading.entries)
@@ -135,6 +141,11 @@ TEST(ArchiveTest, ReadsEveryEntryOfEachFixture) {
       {"descriptor.zip", {{"a.cnf", false, kCnf}, {"b.cel", false, kCel}}},
       {"sjis.zip", {{"\x83\x5c/\x95\x5c.cnf", false, kCnf}, {"\x83\x5c/\x82\xa0.cel", false, kCel}}},
       {"sjis-utf8-flag.zip", {{"\x95\x5c.cnf", false, kCnf}, {"\x82\xa0.cel", false, kCel}}},
+      {"odd-paths.zip",
+       {{"top.cnf", false, kCnf},
+        {"../up.cel", false, kText},
+        {"a/b.cel", false, kText},
+        {"a\\b.cel", false, kText}}},
   };
   for (const auto& c : cases) {
     const ArchiveReading reading = readFixture(c.name);
@@ -160,6 +171,29 @@ TEST(ArchiveTest, RefusesDamagedAndUnreadArchivesWithTheirReason) {
     EXPECT_EQ(reading.code, c.code) << c.name;
     EXPECT_EQ(reading.reason, c.reason) << c.name;
     EXPECT_TRUE(reading.entries.empty()) << c.name;
+  }
+}
+
+TEST(ArchiveTest, ReadsAZipWithBytesAfterItsEnd) {
+  EXPECT_EQ(entriesOf(readBytes("pack.zip", fixture("zip64.zip") + "\r\n")),
+            (std::vector<Entry>{{"a.cnf", false, kCnf}, {"b.cel", false, kCel}}));
+}
+
+TEST(ArchiveTest, LeavesLinksOut) {
+  std::string zip = fixture("deflate.zip");
+  put(zip, centralHeader(zip, 1) + 38, std::uint64_t{0120777} << 16, 4);
+  EXPECT_EQ(entriesOf(readBytes("pack.zip", zip)),
+            (std::vector<Entry>{{"a.cnf", false, kCnf}, {"empty.txt", false, ""}}));
+}
+
+TEST(ArchiveTest, RefusesAHeaderWhoseCheckSumFails) {
+  for (const std::string name :
+       {"level0-attr00.lzh", "level1-attr00.lzh", "level2-attr00.lzh", "level3.lzh"}) {
+    std::string archive = fixture(name);
+    archive[archive.find("a.cnf")] = 'e';
+    const ArchiveReading reading = readBytes(name, archive);
+    EXPECT_EQ(reading.code, "damaged") << name;
+    EXPECT_EQ(reading.reason, "a header is damaged") << name;
   }
 }
 
@@ -301,26 +335,31 @@ TEST(OfferedCnfTest, EachCnfFileWithItsOwnFolder) {
   EXPECT_EQ(offered, expected);
 }
 
-std::vector<std::pair<std::string, bool>> listed(ArchiveFolders& folders, const std::string& folder) {
-  std::vector<std::pair<std::string, bool>> names;
+using Listing = std::vector<std::pair<std::string, bool>>;
+
+std::optional<Listing> listed(ArchiveFolders& folders, const std::string& folder) {
   const std::optional<std::vector<FolderEntry>> entries = folders.list(folder);
-  for (const FolderEntry& entry : entries.value()) names.emplace_back(entry.name, entry.isFile);
+  if (!entries) return std::nullopt;
+  Listing names;
+  for (const FolderEntry& entry : *entries) names.emplace_back(entry.name, entry.isFile);
   return names;
 }
 
 TEST(ArchiveFoldersTest, ListsAndReadsTheEntriesUnderItsPrefix) {
   const std::vector<ArchiveEntry> entries = {
-      {"sub", true, ""},
-      {"sub-a.cnf", false, "a"},
-      {"sub/x.cel", false, "x"},
-      {"sub/deeper/y.cel", false, "y"},
+      {"sub", true, ""},         {"sub-a.cnf", false, "a"},
+      {"sub/x.cel", false, "x"}, {"sub/deeper/y.cel", false, "y"},
+      {"empty", true, ""},
   };
   ArchiveFolders folders(entries, "dir/pack.lzh/");
-  using Listing = std::vector<std::pair<std::string, bool>>;
-  EXPECT_EQ(listed(folders, "dir/pack.lzh/"), (Listing{{"sub", false}, {"sub-a.cnf", true}}));
+  EXPECT_EQ(listed(folders, "dir/pack.lzh/"),
+            (Listing{{"empty", false}, {"sub", false}, {"sub-a.cnf", true}}));
   EXPECT_EQ(listed(folders, "dir/pack.lzh/sub/"), (Listing{{"deeper", false}, {"x.cel", true}}));
   EXPECT_EQ(listed(folders, "dir/pack.lzh/sub/deeper/"), (Listing{{"y.cel", true}}));
-  EXPECT_EQ(listed(folders, "dir/"), Listing{});
+  EXPECT_EQ(listed(folders, "dir/pack.lzh/empty/"), Listing{});
+  EXPECT_EQ(listed(folders, "dir/pack.lzh/none/"), std::nullopt);
+  EXPECT_EQ(listed(folders, "dir/pack.lzh/sub-a.cnf/"), std::nullopt);
+  EXPECT_EQ(listed(folders, "dir/"), std::nullopt);
   EXPECT_EQ(folders.folderOf("dir/pack.lzh/sub/x.cel"), "dir/pack.lzh/sub/");
 
   EXPECT_EQ(folders.read("dir/pack.lzh/sub/x.cel"), "x");

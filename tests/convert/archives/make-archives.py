@@ -3,7 +3,8 @@
 
 jlha makes the LZH compressed data; the headers around it are written here, so that each level,
 attribute byte and OS id can be had, with their check sums computed again. Zip archives are
-written whole here over zlib. Run from anywhere; it writes beside itself:
+written whole here over zlib. Run from anywhere; it writes beside itself and into
+fuzz/corpus/archive:
     tests/convert/archives/make-archives.py
 """
 import os
@@ -77,10 +78,6 @@ def level0(entry, attribute):
     body = (entry.method + struct.pack("<IIIBBB", len(entry.packed), entry.length, DOS_TIME, attribute, 0,
                                        len(name)) + name + struct.pack("<H", entry.crc) + entry.os_id)
     return bytes([len(body), sum(body) & 0xFF]) + body + entry.packed
-
-
-def extended(kind, data, width):
-    return bytes([kind]) + data
 
 
 def chain(headers, width):
@@ -251,14 +248,32 @@ def main():
         {"name": HYOU + b".cnf", "data": CNF, "flags": 0x800, "made_by": 0},
         {"name": A + b".cel", "data": CEL, "flags": 0x800, "made_by": 0},
     ])
+    # Paths kept as stored but for empty parts: nothing is written from an archive.
+    fixtures["odd-paths.zip"] = zip_archive([
+        {"name": b"/top.cnf", "data": CNF},
+        {"name": b"../up.cel", "data": TEXT},
+        {"name": b"a//b.cel", "data": TEXT},
+        {"name": b"a\\b.cel", "data": TEXT},
+    ])
     fixtures["imploded.zip"] = zip_archive([
         {"name": b"a.cnf", "data": CNF},
         {"name": b"b.cel", "data": CEL, "method": 6, "packed": b"\x0b\x02\x18\x25\x16\x07"},
     ])
 
-    for name, data in sorted(fixtures.items()):
-        with open(os.path.join(HERE, name), "wb") as f:
-            f.write(data)
+    # For the fuzzer alone, one entry of each other method lhasa decodes, over data packed for
+    # another, so that it starts inside each decoder.
+    packed, crc = jlha_packed(CNF, "lh5")
+    seeds = {}
+    for method in ("lh1", "lh4", "lhx", "lzs", "lz5", "pm1", "pm2"):
+        entry = Lzh([b"a.cnf"], b"", "lh0")
+        entry.method, entry.packed, entry.length, entry.crc = b"-" + method.encode() + b"-", packed, len(CNF), crc
+        seeds[f"method-{method}.lzh"] = lzh([entry], 2)
+
+    corpus = os.path.join(HERE, "..", "..", "..", "fuzz", "corpus", "archive")
+    for folder, files in ((HERE, fixtures), (corpus, fixtures | seeds)):
+        for name, data in sorted(files.items()):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
 
 
 if __name__ == "__main__":
