@@ -103,6 +103,8 @@ async function open(browser) {
 const sameBytes = (a, b) => a !== null && b !== null && Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
 const sameList = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
+// The Japanese browser starts while the first one is used: a start of Firefox takes seconds.
+const launchingJapanese = launch("profile-ja", "ja-JP,ja");
 const browser = await launch("profile");
 try {
   const it = await open(browser);
@@ -603,7 +605,7 @@ try {
 }
 
 // --- A browser whose language is Japanese ---
-const japanese = await launch("profile-ja", "ja-JP,ja");
+const japanese = await launchingJapanese;
 try {
   const it = await open(japanese);
   const { page } = it;
