@@ -24,7 +24,7 @@ export function finish() {
   process.exit(failures === 0 ? 0 : 1);
 }
 
-export const inFirefox = process.env.BROWSER === "firefox";
+const inFirefox = process.env.BROWSER === "firefox";
 if (!["firefox", "chromium", undefined].includes(process.env.BROWSER)) {
   throw new Error(`BROWSER is ${process.env.BROWSER}; it can be chromium or firefox`);
 }
@@ -63,8 +63,6 @@ export function launchBrowser(userDataDir, { languages = null, looseFileAccess =
       "network.dns.disablePrefetch": true,
       "network.captive-portal-service.enabled": false,
       "network.connectivity-service.enabled": false,
-      "app.normandy.enabled": false,
-      "messaging-system.rsexperimentloader.enabled": false,
       "security.fileuri.strict_origin_policy": !looseFileAccess,
       // The downloads panel would take the keyboard from the page.
       "browser.download.alwaysOpenPanel": false,
