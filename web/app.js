@@ -238,8 +238,8 @@ TAVU.app = (function () {
     if (warned.length === 0) return;
     const w = words();
     const told = warned.length > 3 ? w.warnedMany(warned.length) :
-      warned.map((one) => w.warnedFile(one.label, fileWarnings(one).join(" "))).join(" ");
-    state.said = (state.said ? state.said + " " : "") + told;
+      w.sentences(warned.map((one) => w.warnedFile(one.label, w.sentences(fileWarnings(one)))));
+    state.said = w.sentences([state.said, told].filter(Boolean));
   }
 
   function moveTo(id, to, action) {
@@ -330,7 +330,7 @@ TAVU.app = (function () {
   // The last addition's refusals, heard as they come; on screen, the list of refusals says them.
   function renderAddProblems() {
     const w = words();
-    const text = state.refused.filter((one) => state.addProblems.includes(one.id)).map((one) => w.refusal(one)).join(" ");
+    const text = w.sentences(state.refused.filter((one) => state.addProblems.includes(one.id)).map((one) => w.refusal(one)));
     if ($("add-alert").textContent !== text) $("add-alert").textContent = text;
   }
 
@@ -342,7 +342,7 @@ TAVU.app = (function () {
     else {
       // With no file left there is nothing to merge again.
       const notice = state.notice && state.files.length > 0 ? w[state.notice] : "";
-      text = [state.said, notice].filter(Boolean).join(" ");
+      text = w.sentences([state.said, notice].filter(Boolean));
     }
     if ($("status").textContent !== text) $("status").textContent = text;
     // With an outcome on screen the status line is only heard, not shown twice.

@@ -88,7 +88,7 @@ TAVU.list = (function () {
       row.missing.hidden = missing.length === 0;
       const summary = missing.length === 0 ? "" : row.missing.open ? w.missingHide(missing.length) : w.missingShow(missing.length);
       if (row.missing.firstChild.textContent !== summary) row.missing.firstChild.textContent = summary;
-      row.missing.lastChild.textContent = missing.join(", ");
+      row.missing.lastChild.textContent = w.nameList(missing);
       setButton(row.up, w.up, w.moveUp(file.label), index === 0);
       setButton(row.down, w.down, w.moveDown(file.label), index === last);
       setButton(row.top, w.top, w.moveTop(file.label), index === 0);

@@ -478,7 +478,7 @@ TAVU.outcome = (function () {
     if (explained.fix) showSummary($("outcome-summary"), [fixes[explained.fix]]);
     why.append(element("p", "", reason));
     // Said at once, and beside the command line's own words.
-    $("alert").textContent = w.refusedHead + " " + reason;
+    $("alert").textContent = w.sentences([w.refusedHead, reason]);
   }
 
   return { clearResult, showResult, showZip };

@@ -143,7 +143,7 @@ TAVU.state = (function () {
     const warned = [];
     for (const file of files) {
       const own = fileWarnings(file, true);
-      if (own.length > 0) warned.push(w.warnedFile(file.label, own.join(" ")));
+      if (own.length > 0) warned.push(w.warnedFile(file.label, w.sentences(own)));
     }
     if (reply.missing && reply.missing.length > 0) warned.push(w.warnMissing(reply.missing.length));
     return warned;

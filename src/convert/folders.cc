@@ -7,7 +7,8 @@ std::string Folders::folderOf(const std::string& path) const {
   return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
-std::vector<FolderEntry> MemoryFolders::list(const std::string& folder) {
+std::optional<std::vector<FolderEntry>> MemoryFolders::list(const std::string& folder) {
+  if (unlistable.count(folder) != 0) return std::nullopt;
   std::vector<FolderEntry> found;
   std::string previous;
   for (auto it = entries.lower_bound(folder); it != entries.end() && it->first.starts_with(folder); ++it) {
@@ -16,8 +17,9 @@ std::vector<FolderEntry> MemoryFolders::list(const std::string& folder) {
     // A deeper path implies a folder of this one, listed once.
     std::string name(rest.substr(0, separator));
     if (name.empty() || name == previous) continue;
-    const bool isFile = separator == std::string_view::npos && it->second.has_value();
-    found.push_back({name, isFile});
+    const bool known = kindUnknown.count(folder + name) == 0;
+    const bool isFile = known && separator == std::string_view::npos && it->second.has_value();
+    found.push_back({name, isFile, known});
     previous = std::move(name);
   }
   return found;

@@ -15,7 +15,8 @@ namespace tavu {
 
 struct FolderEntry {
   std::string name;
-  bool isFile = false;  // a regular file, perhaps through a link; not a folder, dangling link or device
+  bool isFile = false;    // a regular file, perhaps through a link; not a folder, dangling link or device
+  bool kindKnown = true;  // false when what the entry is could not be learned, as when its stat fails
 };
 
 class Folders {
@@ -24,8 +25,8 @@ class Folders {
 
   // The folder part of a path as typed: everything up to and including its last separator.
   virtual std::string folderOf(const std::string& path) const;
-  // The entries of a folder, without "." and ".."; none when it cannot be listed.
-  virtual std::vector<FolderEntry> list(const std::string& folder) = 0;
+  // The entries of a folder, without "." and ".."; nothing when it cannot be listed whole.
+  virtual std::optional<std::vector<FolderEntry>> list(const std::string& folder) = 0;
   // One name for all the paths that reach the same file, such as its real path.
   virtual std::string identity(const std::string& path) = 0;
   // The whole of a file; nothing when it cannot be read.
@@ -41,15 +42,17 @@ class Folders {
 // no file (a folder, a dangling link). Folders are implied by the paths, with "/" between.
 class MemoryFolders : public Folders {
  public:
-  std::vector<FolderEntry> list(const std::string& folder) override;
+  std::optional<std::vector<FolderEntry>> list(const std::string& folder) override;
   std::string identity(const std::string& path) override { return path; }
   std::optional<std::string> read(const std::string& path) override;
   bool store(const std::string& name, std::string_view bytes) override;
   void remove(const std::string& name) override { entries.erase(name); }
 
   std::map<std::string, std::optional<std::string>> entries;
-  std::set<std::string> unreadable;  // paths whose reading fails
-  int storesLeft = -1;               // when 0 or more, how many stores succeed before one fails
+  std::set<std::string> unreadable;   // paths whose reading fails
+  std::set<std::string> unlistable;   // folders, as list is given them, whose listing fails
+  std::set<std::string> kindUnknown;  // paths whose entries are listed with their kind unknown
+  int storesLeft = -1;                // when 0 or more, how many stores succeed before one fails
 };
 
 }  // namespace tavu

@@ -113,10 +113,9 @@ void Gathering::add(CNF& document, const std::string& typedName) {
 
 namespace {
 
-// A folder's entries, sorted by their bytes, and which file each name finds there.
+// A folder's entries, sorted by their bytes, and which entries each folded name has there.
 struct Listing {
   std::vector<FolderEntry> entries;
-  std::unordered_map<std::string, std::size_t> exactFile;
   std::unordered_map<std::string, std::vector<std::size_t>> byFolded;  // in byte order
 
   explicit Listing(std::vector<FolderEntry> listed) : entries(std::move(listed)) {
@@ -126,26 +125,38 @@ struct Listing {
       const FolderEntry& entry = entries[i];
       if (entry.name.empty() || entry.name == "." || entry.name == "..") continue;
       byFolded[foldedName(entry.name)].push_back(i);
-      if (entry.isFile) exactFile.emplace(entry.name, i);
     }
   }
 
-  // The entry that a name finds: the file of that exact name, else the first whose name folds to it.
-  const FolderEntry* fileFor(const std::string& name) const {
-    if (const auto exact = exactFile.find(name); exact != exactFile.end()) return &entries[exact->second];
+  struct Found {
+    const FolderEntry* file = nullptr;     // the file the name finds
+    const FolderEntry* unknown = nullptr;  // else an entry it would find, were it a file
+  };
+
+  // The file of that exact name, else the first file whose name folds to it.
+  Found find(const std::string& name) const {
     const auto folded = byFolded.find(foldedName(name));
-    if (folded == byFolded.end()) return nullptr;
+    if (folded == byFolded.end()) return {};
     for (const std::size_t i : folded->second) {
-      if (entries[i].isFile) return &entries[i];
+      const FolderEntry& entry = entries[i];
+      if (entry.name != name) continue;
+      if (!entry.kindKnown) return {nullptr, &entry};
+      if (entry.isFile) return {&entry, nullptr};
     }
-    return nullptr;
+    for (const std::size_t i : folded->second) {
+      const FolderEntry& entry = entries[i];
+      if (!entry.kindKnown) return {nullptr, &entry};
+      if (entry.isFile) return {&entry, nullptr};
+    }
+    return {};
   }
 };
 
 struct Source {
   std::string path;
+  std::string identity;
   std::string writtenName;  // as its first line writes it
-  std::string bytes;
+  const std::string* bytes = nullptr;
   GatheredFile file;
 };
 
@@ -153,55 +164,82 @@ struct Source {
 
 GatherOutcome Gathering::finish() {
   GatherOutcome outcome;
-  std::map<std::string, Listing> listings;
-  const auto listingOf = [&](const std::string& folder) -> const Listing& {
+  const auto cannotRead = [&](const std::string& what) {
+    outcome.failure = withCrLf("TAVU : Can't read! : " + what);
+    return outcome;
+  };
+  std::map<std::string, std::optional<Listing>> listings;
+  // Nothing when the folder cannot be listed: an empty listing would answer every name wrongly.
+  const auto listingOf = [&](const std::string& folder) -> const Listing* {
     auto it = listings.find(folder);
-    if (it == listings.end()) it = listings.emplace(folder, Listing(folders_.list(folder))).first;
-    return it->second;
+    if (it == listings.end()) {
+      std::optional<std::vector<FolderEntry>> listed = folders_.list(folder);
+      it = listings.emplace(folder, listed ? std::optional<Listing>(std::move(*listed)) : std::nullopt).first;
+    }
+    return it->second ? &*it->second : nullptr;
+  };
+  const auto folderName = [](const std::string& folder) {
+    return folder.empty() ? std::string("./") : folder;
   };
 
-  // Which file each name finds, and the files in the order they are first named.
+  // Which file each name finds, and the files in the order they are first named. One file under
+  // two names is stored under both, so every line's name holds it.
   std::vector<Source> sources;
-  std::unordered_map<std::string, std::size_t> sourceOf;
+  std::map<std::pair<std::string, std::string>, std::size_t> sourceOf;  // identity, folded written name
+  std::unordered_set<std::string> gatheredIdentities;
   std::vector<std::vector<std::int64_t>> found(documents_.size());
   for (std::size_t d = 0; d < documents_.size(); ++d) {
     const Document& document = documents_[d];
-    const Listing& listing = listingOf(document.folder);
+    const Listing* const listing = listingOf(document.folder);
+    if (listing == nullptr) return cannotRead(folderName(document.folder));
     for (const Mention& mention : document.mentions) {
-      const FolderEntry* entry = listing.fileFor(mention.name);
-      if (entry == nullptr) {
+      const Listing::Found entry = listing->find(mention.name);
+      if (entry.unknown != nullptr) return cannotRead(document.folder + entry.unknown->name);
+      if (entry.file == nullptr) {
         found[d].push_back(-1);
         continue;
       }
-      const std::string path = document.folder + entry->name;
-      const auto [it, isNew] = sourceOf.try_emplace(folders_.identity(path), sources.size());
+      const std::string path = document.folder + entry.file->name;
+      std::string identity = folders_.identity(path);
+      const auto [it, isNew] = sourceOf.try_emplace({identity, foldedName(mention.name)}, sources.size());
       if (isNew) {
         Source& source = sources.emplace_back();
         source.path = path;
         source.writtenName = mention.name;
         source.file.folder = document.folder;
-        source.file.entry = entry->name;
+        source.file.entry = entry.file->name;
+        source.file.document = d;
+        gatheredIdentities.insert(identity);
+        source.identity = std::move(identity);
       }
       found[d].push_back(static_cast<std::int64_t>(it->second));
     }
   }
 
-  // Everything is read, and so compared, before anything is stored.
+  // Everything is read, and so compared, before anything is stored; a file named twice, once.
+  std::unordered_map<std::string, std::string> bytesOf;  // by identity
   for (Source& source : sources) {
-    std::optional<std::string> bytes = folders_.read(source.path);
-    if (!bytes) {
-      outcome.failure = withCrLf("TAVU : Can't read! : " + source.path);
-      return outcome;
+    auto it = bytesOf.find(source.identity);
+    if (it == bytesOf.end()) {
+      std::optional<std::string> bytes = folders_.read(source.path);
+      if (!bytes) return cannotRead(source.path);
+      it = bytesOf.emplace(source.identity, std::move(*bytes)).first;
     }
-    source.bytes = std::move(*bytes);
+    source.bytes = &it->second;
   }
 
-  const Listing& here = listingOf("");
+  const Listing* const hereListed = listingOf("");
+  if (hereListed == nullptr) return cannotRead("./");
+  const Listing& here = *hereListed;
   std::unordered_map<std::string, std::optional<std::string>> bytesHere;
+  std::string unreadableHere;
+  // Whether an entry of the current folder holds these bytes. A file there that cannot be read
+  // leaves that open, and so ends the run.
   const auto sameBytesHere = [&](const FolderEntry& entry, const std::string& bytes) {
     if (!entry.isFile) return false;
     auto it = bytesHere.find(entry.name);
     if (it == bytesHere.end()) it = bytesHere.emplace(entry.name, folders_.read(entry.name)).first;
+    if (!it->second) unreadableHere = entry.name;
     return it->second.has_value() && *it->second == bytes;
   };
   std::unordered_map<std::string, std::size_t> holderOf;  // folded stored name -> source
@@ -212,7 +250,7 @@ GatherOutcome Gathering::finish() {
       if (isDeviceName(candidate)) continue;
       std::string folded = foldedName(candidate);
       if (const auto held = holderOf.find(folded); held != holderOf.end()) {
-        if (sources[held->second].bytes != source.bytes) continue;
+        if (*sources[held->second].bytes != *source.bytes) continue;
         // Stored once, under the earlier file's name, which may differ from this one in case.
         source.file.sameAsEarlier = true;
         candidate = sources[held->second].file.storedName;
@@ -224,9 +262,12 @@ GatherOutcome Gathering::finish() {
         bool ambiguous = false;
         for (const std::size_t i : entries->second) {
           const FolderEntry& entry = here.entries[i];
-          if (sameBytesHere(entry, source.bytes)) {
+          if (!entry.kindKnown) return cannotRead(entry.name);
+          if (sameBytesHere(entry, *source.bytes)) {
             same = true;
-          } else if (!entry.isFile || sourceOf.count(folders_.identity(entry.name)) == 0) {
+          } else if (!unreadableHere.empty()) {
+            return cannotRead(unreadableHere);
+          } else if (!entry.isFile || gatheredIdentities.count(folders_.identity(entry.name)) == 0) {
             ambiguous = true;
           }
         }
@@ -242,10 +283,40 @@ GatherOutcome Gathering::finish() {
     }
   }
 
+  // The current folder as the run leaves it, where a name that found nothing in its own folder
+  // may yet find a file: which one it is, is told.
+  std::vector<FolderEntry> after = here.entries;
+  std::unordered_map<std::string, std::size_t> sourceNamed;  // stored name -> first source of it
+  for (std::size_t s = 0; s < sources.size(); ++s) {
+    const GatheredFile& file = sources[s].file;
+    if (file.copied) after.push_back({file.storedName, true, true});
+    sourceNamed.try_emplace(file.storedName, s);
+  }
+  const Listing afterwards(std::move(after));
+  std::vector<std::vector<MissingName::Reach>> reaches(documents_.size());
+  std::vector<std::vector<std::size_t>> reached(documents_.size());
+  for (std::size_t d = 0; d < documents_.size(); ++d) {
+    for (std::size_t m = 0; m < documents_[d].mentions.size(); ++m) {
+      MissingName::Reach reach = MissingName::Reach::kNothing;
+      std::size_t which = 0;
+      if (found[d][m] < 0) {
+        const Listing::Found entry = afterwards.find(documents_[d].mentions[m].name);
+        if (entry.unknown != nullptr) return cannotRead(entry.unknown->name);
+        if (entry.file != nullptr) {
+          const auto named = sourceNamed.find(entry.file->name);
+          reach = named == sourceNamed.end() ? MissingName::Reach::kFileHere : MissingName::Reach::kGathered;
+          if (named != sourceNamed.end()) which = named->second;
+        }
+      }
+      reaches[d].push_back(reach);
+      reached[d].push_back(which);
+    }
+  }
+
   std::vector<std::string> made;
   for (const Source& source : sources) {
     if (!source.file.copied) continue;
-    if (!folders_.store(source.file.storedName, source.bytes)) {
+    if (!folders_.store(source.file.storedName, *source.bytes)) {
       for (const std::string& name : made) folders_.remove(name);
       outcome.failure = withCrLf("TAVU : Can't write! : " + source.file.storedName);
       return outcome;
@@ -263,15 +334,29 @@ GatherOutcome Gathering::finish() {
       const Mention& mention = document.mentions[m];
       const std::int64_t s = found[d][m];
       if (s < 0) {
-        if (mention.fromEvent || !missingNames.insert(foldedName(mention.name)).second) continue;
+        const MissingName::Reach reach = reaches[d][m];
+        // A string of event code that finds nothing may be no name at all; told only when it
+        // finds a file all the same.
+        if (mention.fromEvent && reach == MissingName::Reach::kNothing) continue;
+        if (!missingNames.insert(foldedName(mention.name)).second) continue;
         appendLineWarningStart(outcome.messages, document.fileName, mention.lineIndex);
-        outcome.messages += mention.name + " not found" + std::string(kEndOfLine);
-        outcome.missing.push_back({d, mention.lineIndex, mention.name});
+        outcome.messages += mention.name + " not found";
+        if (reach == MissingName::Reach::kGathered) {
+          outcome.messages +=
+              ", so it names " + documents_[sources[reached[d][m]].file.document].fileName + "'s file";
+        } else if (reach == MissingName::Reach::kFileHere) {
+          outcome.messages += ", so it names a file that was already here";
+        }
+        outcome.messages += kEndOfLine;
+        outcome.missing.push_back({d, mention.lineIndex, mention.name, reach, reached[d][m]});
         continue;
       }
       GatheredFile& file = sources[static_cast<std::size_t>(s)].file;
       if (lastCounted[static_cast<std::size_t>(s)] != mention.line) ++file.lines;
       lastCounted[static_cast<std::size_t>(s)] = mention.line;
+      const std::string& written = file.renamed ? file.storedName : mention.name;
+      if (std::find(file.written.begin(), file.written.end(), written) == file.written.end())
+        file.written.push_back(written);
       if (!file.renamed || !renamedHere.insert(s).second) continue;
       outcome.messages += "TAVU : Renamed  filename = " + document.fileName +
                           "  line = " + std::to_string(mention.lineIndex) + " : " + mention.name + " -> " +

@@ -25,20 +25,26 @@ bool isDeviceName(std::string_view name);
 
 // A file that the documents name, and where it went.
 struct GatheredFile {
-  std::string folder;          // the folder it was found in, as typed
-  std::string entry;           // its name there
-  std::string storedName;      // its name in the current folder
-  bool copied = false;         // this run made it there
-  bool renamed = false;        // stored under another name than its lines wrote
-  bool sameAsEarlier = false;  // an earlier file of the run with the same bytes holds its name
-  std::int32_t lines = 0;      // how many lines of all the documents name it
+  std::string folder;                // the folder it was found in, as typed
+  std::string entry;                 // its name there
+  std::string storedName;            // its name in the current folder
+  bool copied = false;               // this run made it there
+  bool renamed = false;              // stored under another name than its lines wrote
+  bool sameAsEarlier = false;        // an earlier file of the run with the same bytes holds its name
+  std::int32_t lines = 0;            // how many lines of all the documents name it
+  std::size_t document = 0;          // the place of the first document that names it, from 0
+  std::vector<std::string> written;  // the names its lines write, each once
 };
 
-// A "#" or "%" name that finds no file.
+// A name that finds no file in its document's folder: every "#" or "%" name, and a name in event
+// code where it finds a file in the current folder all the same.
 struct MissingName {
   std::size_t file;  // the document's place, from 0
   std::int32_t line;
   std::string name;
+  // What the name finds in the current folder once the run is done.
+  enum class Reach : std::uint8_t { kNothing, kGathered, kFileHere } reach = Reach::kNothing;
+  std::size_t gathered = 0;  // for kGathered, the file's place in GatherOutcome::files
 };
 
 struct GatherOutcome {

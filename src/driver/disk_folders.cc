@@ -1,6 +1,7 @@
 #include "driver/disk_folders.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -17,30 +18,42 @@
 #include <unistd.h>
 #endif
 
+#include "driver/paths.h"
 #include "records/scan.h"
 
 namespace tavu {
 
 namespace {
 
-#ifdef _WIN32
-constexpr std::string_view kSeparators = "/\\:";
-#else
-constexpr std::string_view kSeparators = "/";
-#endif
-
 std::string folderPath(const std::string& folder) { return folder.empty() ? std::string(".") : folder; }
 
-bool isRegularFile(const std::string& path) {
+enum class Kind : std::uint8_t { kFile, kOther, kUnknown };
+
+// What a path is, through a link: a link to a file is the file, a dangling one is no file.
+Kind kindOf(const std::string& path) {
 #ifdef _WIN32
   const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
-         (attributes & FILE_ATTRIBUTE_DEVICE) == 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Kind::kOther : Kind::kUnknown;
+  }
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && (attributes & FILE_ATTRIBUTE_DEVICE) == 0
+             ? Kind::kFile
+             : Kind::kOther;
 #else
   struct stat status {};
-  // Through a link: a link to a file is the file, a dangling one is no file.
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  if (::stat(path.c_str(), &status) != 0) {
+    // A dangling link, a loop of links, or an entry gone since the listing is no file; any
+    // other failure leaves open what the entry is.
+    return errno == ENOENT || errno == ELOOP || errno == ENOTDIR ? Kind::kOther : Kind::kUnknown;
+  }
+  return S_ISREG(status.st_mode) ? Kind::kFile : Kind::kOther;
 #endif
+}
+
+FolderEntry entryOf(const std::string& folder, std::string name) {
+  const Kind kind = kindOf(folder + name);
+  return {std::move(name), kind == Kind::kFile, kind != Kind::kUnknown};
 }
 
 bool writeAll(int descriptor, std::string_view bytes) {
@@ -75,14 +88,21 @@ bool moveWithoutReplacing(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
-  // A hard link fails on a taken name, as the move above does.
+  // A hard link fails on a taken name, as the move above does. The temporary name must go too,
+  // or the file stays behind under it as a second name.
   if (::link(from.c_str(), to.c_str()) == 0) {
-    ::unlink(from.c_str());
-    return true;
+    int unlinked = 0;
+    do {
+      unlinked = ::unlink(from.c_str());
+    } while (unlinked != 0 && errno == EINTR);
+    if (unlinked == 0) return true;
+    ::unlink(to.c_str());
+    return false;
   }
   if (errno == EEXIST) return false;
   // A file system without links: the name is taken by an empty file of this run's own, which
-  // the move then replaces.
+  // the move then replaces. No order of these steps does better: a run killed between the two
+  // leaves that empty file, where writing the bytes under the name itself would leave a part.
   const int placeholder = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (placeholder < 0) return false;
   ::close(placeholder);
@@ -97,29 +117,40 @@ bool moveWithoutReplacing(const std::string& from, const std::string& to) {
 DiskFolders::~DiskFolders() = default;
 
 std::string DiskFolders::folderOf(const std::string& path) const {
-  const std::size_t separator = path.find_last_of(kSeparators);
-  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+  return std::string(folderPart(path, kFolderSeparators));
 }
 
-std::vector<FolderEntry> DiskFolders::list(const std::string& folder) {
+std::optional<std::vector<FolderEntry>> DiskFolders::list(const std::string& folder) {
   std::vector<FolderEntry> entries;
 #ifdef _WIN32
   WIN32_FIND_DATAA found;
   const HANDLE search = FindFirstFileA((folderPath(folder) + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return entries;
+  if (search == INVALID_HANDLE_VALUE) {
+    // A folder with no entries at all (a drive's root may be one) lists as empty.
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return entries;
+    return std::nullopt;
+  }
+  const std::unique_ptr<void, BOOL (*)(HANDLE)> closer(search, FindClose);
   do {
     const std::string name = found.cFileName;
     if (name == "." || name == "..") continue;
-    entries.push_back({name, isRegularFile(folder + name)});
+    entries.push_back(entryOf(folder, name));
   } while (FindNextFileA(search, &found));
-  FindClose(search);
+  if (GetLastError() != ERROR_NO_MORE_FILES) return std::nullopt;
 #else
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folderPath(folder).c_str()), ::closedir);
-  if (!listing) return entries;
-  while (const dirent* entry = ::readdir(listing.get())) {
+  if (!listing) return std::nullopt;
+  while (true) {
+    // readdir tells the end from a failure only by errno.
+    errno = 0;
+    const dirent* const entry = ::readdir(listing.get());
+    if (entry == nullptr) {
+      if (errno != 0) return std::nullopt;
+      break;
+    }
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    entries.push_back({name, isRegularFile(folder + name)});
+    entries.push_back(entryOf(folder, name));
   }
 #endif
   return entries;
@@ -139,7 +170,7 @@ std::string DiskFolders::identity(const std::string& path) {
 }
 
 std::optional<std::string> DiskFolders::read(const std::string& path) {
-  if (!isRegularFile(path)) return std::nullopt;
+  if (kindOf(path) != Kind::kFile) return std::nullopt;
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
   if (!file) return std::nullopt;
   std::string bytes;

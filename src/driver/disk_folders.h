@@ -2,6 +2,7 @@
 // of their own in the current folder and then moved to their name without replacing anything.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,7 @@ class DiskFolders : public Folders {
   ~DiskFolders() override;
 
   std::string folderOf(const std::string& path) const override;
-  std::vector<FolderEntry> list(const std::string& folder) override;
+  std::optional<std::vector<FolderEntry>> list(const std::string& folder) override;
   std::string identity(const std::string& path) override;
   std::optional<std::string> read(const std::string& path) override;
   bool store(const std::string& name, std::string_view bytes) override;

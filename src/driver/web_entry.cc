@@ -76,10 +76,11 @@ class WebFolders : public tavu::MemoryFolders {
     const auto it = folderOfFile.find(path);
     return it == folderOfFile.end() ? folderKey(kNoFolder) : it->second;
   }
-  std::vector<tavu::FolderEntry> list(const std::string& folder) override {
-    std::vector<tavu::FolderEntry> entries = MemoryFolders::list(folder);
+  std::optional<std::vector<tavu::FolderEntry>> list(const std::string& folder) override {
+    std::optional<std::vector<tavu::FolderEntry>> entries = MemoryFolders::list(folder);
     // The folders' own keys are no entries of the bundle.
-    if (folder.empty()) std::erase_if(entries, [](const auto& entry) { return entry.name.front() == '\0'; });
+    if (entries && folder.empty())
+      std::erase_if(*entries, [](const auto& entry) { return entry.name.front() == '\0'; });
     return entries;
   }
 

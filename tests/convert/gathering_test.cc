@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "driver/run.h"
@@ -47,9 +48,10 @@ std::string renamed(const std::string& file, int line, const std::string& from, 
          to + "\r\n";
 }
 
-std::string notFound(const std::string& file, int line, const std::string& name) {
+std::string notFound(const std::string& file, int line, const std::string& name,
+                     const std::string& names = "") {
   return "TAVU : Warning  filename = " + file + "  line = " + std::to_string(line) + " : " + name +
-         " not found\r\n";
+         " not found" + (names.empty() ? "" : ", so it names " + names) + "\r\n";
 }
 
 // The files of the current folder, which the memory keeps at the top level.
@@ -245,6 +247,172 @@ TEST(Gathering, FailureUndoesEverythingTheRunMade) {
   const Gathered tooMany = gather(refused, {"../face/face.cnf", "../hat/none.cnf"});
   EXPECT_EQ(tooMany.status, kRefused);
   EXPECT_TRUE(currentFolder(refused).empty());
+}
+
+// What cannot be listed or read where a name would look ends the run before anything is stored:
+// a guess could leave a line naming another bundle's file.
+TEST(Gathering, WhatCannotBeLearnedRefusesTheRun) {
+  const auto faceAndHatThen = [](const std::function<void(MemoryFolders&)>& fault) {
+    MemoryFolders folders = faceAndHat();
+    fault(folders);
+    return folders;
+  };
+  const struct {
+    std::string what;
+    std::function<void(MemoryFolders&)> fault;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"a bundle folder",
+       [](MemoryFolders& f) { f.unlistable.insert("../hat/"); },
+       {"../face/face.cnf", "../hat/hat.cnf"},
+       "../hat/"},
+      {"the current folder",
+       [](MemoryFolders& f) { f.unlistable.insert(""); },
+       {"../face/face.cnf", "../hat/hat.cnf"},
+       "./"},
+      {"the current folder as a bundle's",
+       [](MemoryFolders& f) {
+         f.entries["here.cnf"] = "#0 x.cel\n";
+         f.unlistable.insert("");
+       },
+       {"here.cnf"},
+       "./"},
+      {"the kind of the entry a name finds",
+       [](MemoryFolders& f) { f.kindUnknown.insert("../hat/skirt2.cel"); },
+       {"../face/face.cnf", "../hat/hat.cnf"},
+       "../hat/skirt2.cel"},
+      {"the kind of an entry a name finds folded, before the file",
+       [](MemoryFolders& f) {
+         f.entries["../hat/Hat.cel"] = "another hat";
+         f.kindUnknown.insert("../hat/Hat.cel");
+         f.entries["../hat/hat.cel"] = std::nullopt;
+       },
+       {"../face/face.cnf", "../hat/hat.cnf"},
+       "../hat/Hat.cel"},
+      {"the kind of an entry of the current folder a stored name would take",
+       [](MemoryFolders& f) {
+         f.entries["HEAD.CEL"] = "head";
+         f.kindUnknown.insert("HEAD.CEL");
+       },
+       {"../face/face.cnf", "../hat/hat.cnf"},
+       "HEAD.CEL"},
+      {"a file of the current folder of a stored name",
+       [](MemoryFolders& f) {
+         f.entries["Ding.wav"] = "ding";
+         f.unreadable.insert("Ding.wav");
+       },
+       {"../face/face.cnf", "../hat/hat.cnf"},
+       "Ding.wav"},
+      {"the kind of an entry a name that found nothing would now find",
+       [](MemoryFolders& f) {
+         f.entries.erase("../hat/hat.cel");
+         f.entries["hat.cel"] = "hat";
+         f.kindUnknown.insert("hat.cel");
+       },
+       {"../face/face.cnf", "../hat/hat.cnf"},
+       "hat.cel"},
+  };
+  for (const auto& c : cases) {
+    MemoryFolders folders = faceAndHatThen(c.fault);
+    const auto before = folders.entries;
+    const Gathered result = gather(folders, c.args);
+    EXPECT_EQ(result.status, kRefused) << c.what;
+    EXPECT_EQ(result.out, "") << c.what;
+    EXPECT_EQ(result.err, converted(c.args) + "TAVU : Can't read! : " + c.message + "\r\n") << c.what;
+    EXPECT_EQ(folders.entries, before) << c.what;
+  }
+
+  // An entry of unknown kind that no name would find changes nothing: nothing names it, or a
+  // file of the exact name comes first.
+  MemoryFolders plain = faceAndHat();
+  const Gathered expected = gather(plain, {"../face/face.cnf", "../hat/hat.cnf"});
+  MemoryFolders odd = faceAndHat();
+  odd.entries["../hat/other.cel"] = "other";
+  odd.entries["../hat/HAT.CEL"] = "another hat";
+  odd.entries["other.cel"] = "other";
+  odd.kindUnknown = {"../hat/other.cel", "../hat/HAT.CEL", "other.cel"};
+  const Gathered result = gather(odd, {"../face/face.cnf", "../hat/hat.cnf"});
+  EXPECT_EQ(result.status, kWritten);
+  EXPECT_EQ(result.out, expected.out);
+  EXPECT_EQ(result.err, expected.err);
+}
+
+// A name that finds nothing in its own folder keeps its name, which may then find another
+// bundle's file in the current folder, or one that was there before: the warning says which.
+TEST(Gathering, NameThatFindsNothingSaysWhichFileItNames) {
+  MemoryFolders folders;
+  folders.entries = {
+      {"../kayla/kayla.cnf", "#0 skirt3.cel\n#1 shoe.cel\n"},
+      {"../kayla/skirt3.cel", "kayla's skirt"},
+      {"../lucca/lucca.cnf",
+       "#0 top.cel\n#1 SKIRT3.CEL\n#2 hair.cel\n;@press(#0) sound(\"hair.cel\")\n#3 gone.cel\n#4 shoe.cel\n"},
+      {"../lucca/top.cel", "lucca's top"},
+      {"../lucca/shoe.cel", "lucca's shoe"},
+      {"hair.cel", "a hair already here"},
+  };
+  const Gathered result = gather(folders, {"../kayla/kayla.cnf", "../lucca/lucca.cnf"});
+  EXPECT_EQ(result.status, kWritten);
+  const std::string converting = converted({"../kayla/kayla.cnf", "../lucca/lucca.cnf"});
+  EXPECT_EQ(result.err, converting +
+                            notFound("../kayla/kayla.cnf", 1, "shoe.cel", "../lucca/lucca.cnf's file") +
+                            notFound("../lucca/lucca.cnf", 1, "SKIRT3.CEL", "../kayla/kayla.cnf's file") +
+                            notFound("../lucca/lucca.cnf", 2, "hair.cel", "a file that was already here") +
+                            notFound("../lucca/lucca.cnf", 4, "gone.cel") +
+                            "TAVU : Gathered 3 files (3 copied, 0 renamed)\r\n");
+  ASSERT_EQ(result.outcome.missing.size(), 4u);
+  EXPECT_EQ(result.outcome.missing[0].reach, MissingName::Reach::kGathered);
+  EXPECT_EQ(result.outcome.missing[0].gathered, 2u);
+  EXPECT_EQ(result.outcome.missing[1].reach, MissingName::Reach::kGathered);
+  EXPECT_EQ(result.outcome.missing[1].gathered, 0u);
+  EXPECT_EQ(result.outcome.missing[2].reach, MissingName::Reach::kFileHere);
+  EXPECT_EQ(result.outcome.missing[3].reach, MissingName::Reach::kNothing);
+
+  // A string of event code that finds a file only in the current folder is told of too.
+  MemoryFolders sound;
+  sound.entries = {{"../b/b.cnf", ";@press(#0) sound(\"ding.wav\") say(\"hello\")\n"}, {"ding.wav", "ding"}};
+  EXPECT_EQ(gather(sound, {"../b/b.cnf"}).err,
+            converted({"../b/b.cnf"}) +
+                notFound("../b/b.cnf", 0, "ding.wav", "a file that was already here") +
+                "TAVU : Gathered 0 files (0 copied, 0 renamed)\r\n");
+}
+
+TEST(Gathering, NamesInEventCode) {
+  MemoryFolders folders;
+  folders.entries = {
+      {"../b/b.cnf",
+       ";@press(#0) say(\"a;b\") sound(\"ding.wav\") map(\"x.cel\")\n;@press(#0) map(\"x.cel\") "
+       "map(\"y.cel\")\n"},
+      {"../b/ding.wav", "ding"},
+      {"../b/x.cel", "new x"},
+      {"../b/y.cel", "new y"},
+      {"x.cel", "old x"},
+      {"y.cel", "old y"},
+  };
+  const Gathered result = gather(folders, {"../b/b.cnf"});
+  EXPECT_EQ(result.status, kWritten);
+  // A ";" inside a string ends nothing; two renamed names in one line are both rewritten.
+  EXPECT_EQ(result.out,
+            ";@press(#0) say(\"a;b\") sound(\"ding.wav\") map(\"x~1.cel\")\r\n"
+            ";@press(#0) map(\"x~1.cel\") map(\"y~1.cel\")\r\n");
+  EXPECT_EQ(currentFolder(folders).at("ding.wav"), "ding");
+  EXPECT_EQ(currentFolder(folders).at("y~1.cel"), "new y");
+}
+
+TEST(Gathering, CurrentFolderFileNamedByALaterBundleIsNoEarlierFileOfTheRun) {
+  MemoryFolders folders;
+  folders.entries = {
+      {"a.cnf", "#0 x.cel\n"},
+      {"x.cel", "x here"},
+      {"../b/b.cnf", "#0 X.CEL\n"},
+      {"../b/X.CEL", "b's x"},
+  };
+  const Gathered result = gather(folders, {"../b/b.cnf", "a.cnf"});
+  EXPECT_EQ(result.status, kWritten);
+  EXPECT_EQ(result.out, "#0\tX~1.CEL \r\n#1\tx.cel \r\n");
+  const std::map<std::string, std::string> stored = {
+      {"a.cnf", "#0 x.cel\n"}, {"x.cel", "x here"}, {"X~1.CEL", "b's x"}};
+  EXPECT_EQ(currentFolder(folders), stored);
 }
 
 TEST(Gathering, TakenNamesAndDevicesAreNeverStoredNames) {

@@ -213,14 +213,6 @@ TEST(EndToEnd, DirectoryNamedAsAFileCannotBeRead) {
   EXPECT_EQ(result.err, "TAVU : Can't read! : folder\r\n");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVU_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVU_SANITIZED 1
-#endif
-#endif
-
 TEST(EndToEnd, FileWhoseReadingFailsPartWayIsRefused) {
 #if !defined(TAVU_FAILING_READS) || defined(TAVU_SANITIZED)
   GTEST_SKIP() << "no preloading of failing reads here";

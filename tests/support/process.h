@@ -7,6 +7,16 @@
 #include <utility>
 #include <vector>
 
+// Set where the tests run under the address sanitizer, whose runtime must come before any
+// library preloaded into a child.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVU_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVU_SANITIZED 1
+#endif
+#endif
+
 namespace tavu::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.

@@ -604,7 +604,7 @@ try {
   // --- The language switch, remembered ---
   await page.click("[data-language=ja]");
   check((await page.$eval("html", (e) => e.lang)) === "ja" && (await it.text("#files-heading")).includes("ファイル") &&
-    (await it.text("#status")) === "3 個のファイルを結合しました（お知らせがあります）。" && (await it.shownMessages()).startsWith("TAVU : Convert ...face.cnf"),
+    (await it.text("#status")) === "ファイルを 3 個結合しました（お知らせがあります）。" && (await it.shownMessages()).startsWith("TAVU : Convert ...face.cnf"),
   "the switch turns the page's words to Japanese and leaves the command line's as they are");
   await page.reload();
   check((await it.text("#files-heading")).includes("ファイル"), "the language chosen is remembered");
@@ -668,7 +668,7 @@ try {
   await it.addFiles(["face.cnf", "body.cnf"].map((name) => path.join(examplesDir, name)));
   await it.addFiles([write("顔のパーツ.cnf", "#3 face.cel\r\n")]);
   const run = await it.runMerge();
-  check(run.status === 0 && (await it.text("#status")) === "3 個のファイルを結合しました（お知らせがあります）。" &&
+  check(run.status === 0 && (await it.text("#status")) === "ファイルを 3 個結合しました（お知らせがあります）。" &&
     (await it.shownMessages()).includes("TAVU : Convert ...顔のパーツ.cnf\r\n") &&
     (await page.$eval("button[data-action=remove]", (b) => b.getAttribute("aria-label"))) === "face.cnf を外す",
   "the Japanese page says what happened in Japanese, and shows a Japanese file name as added");
@@ -677,6 +677,15 @@ try {
   check((await it.text("#first-error")) === "数字だけを使ってください。文字、符号、空白、小数点は使えません。",
     "the reason a first number is refused is in Japanese");
   await page.screenshot({ path: path.join(outDir, "screenshot-ja.png"), fullPage: true });
+  await page.click("#first", { clickCount: 3 });
+  await page.keyboard.sendCharacter("0");
+  await it.addFiles([write("long.cnf", ";line\r\n".repeat(2048))]);
+  const refused = await it.runMerge();
+  const alert = await it.text("#alert");
+  check(refused.status === 1 && /^結合できませんでした。ファイルは作成されていません。long\.cnf は/.test(alert) &&
+    !/[。、] /.test(alert) && alert.includes(" 2048 行") && !/[0-9],[0-9]/.test(alert),
+  "Japanese sentences follow one another with no space between them, and a line count stands as the limit is written " +
+    JSON.stringify(alert));
   check(it.errors.length === 0, "the Japanese page reports no script errors " + JSON.stringify(it.errors));
 } finally {
   await japanese.close();

@@ -334,7 +334,7 @@ try {
 
     // Japanese.
     await page.click("[data-language=ja]");
-    check((await it.text("#outcome-head")) === "2 個のファイルを結合しました（注意があります）。" &&
+    check((await it.text("#outcome-head")) === "ファイルを 2 個結合しました（注意があります）。" &&
       (await it.text("#gathered")).includes("hat.lzh の skirt2.cel は、face.lzh の skirt2.cel と名前が同じですが、別のファイルなので、skirt2~1.cel という名前で入れ") &&
       (await it.text("#messages-heading")) === "コマンドライン版の出力（英語）",
     "in Japanese the outcome says the same in Japanese, and the command line's messages stay in English");
@@ -468,7 +468,7 @@ try {
       await it.merge();
       const missing = await it.texts("#gathered li");
       const told = language === "en" ? "alone.cnf was added alone, without its folder, so a.cel and b.cel are not in the bundle." :
-        "alone.cnf はフォルダなしで単独で追加したので、a.cel、b.cel はセットに入っていません。";
+        "alone.cnf は .cnf ファイルだけを追加したので、a.cel、b.cel はセットに入っていません。";
       check(missing.includes(told) && !missing.some((one) => one.includes("alone.cnf") && one !== told),
         `${language}: a .cnf added alone is said to have come without its folder, once for all its names: ${JSON.stringify(missing)}`);
       await it.axe(`after renames and a .cnf added alone, ${language}`);
@@ -656,7 +656,7 @@ try {
     await page.click("[data-language=ja]");
     const cutJa = (await it.texts("#refused li span"))[0];
     await it.shot("left-out-ja.png");
-    check(cutJa.startsWith("cut.lzh を読み込めなかったので、何も追加しませんでした。書庫を読むプログラムのメッセージ（英語の原文のまま）：「"),
+    check(cutJa.startsWith("cut.lzh を読めなかったので、何も追加しませんでした。書庫を読むプログラムのメッセージ（英語の原文のまま）：「"),
       "in Japanese, a reason the page has no words for is shown as the archive reader's own words, in English: " + cutJa);
     await page.click("[data-language=en]");
     check(it.errors.length === 0, "the page reports no script errors " + JSON.stringify(it.errors));
@@ -686,9 +686,9 @@ try {
     const english = await it.texts("#refused li span");
     const way = "ほかのソフトで展開できるときは、展開したフォルダを「フォルダを選択…」で追加してください。";
     check(sameList(told, [
-      "locked.lzh を読み込めなかったので、何も追加しませんでした。パスワードで保護されています。" + way,
-      "odd.zip を読み込めなかったので、何も追加しませんでした。書庫を読むプログラムのメッセージ（英語の原文のまま）：「a reason of its own」。" + way,
-      "dies.lzh を読み込めなかったので、何も追加しませんでした。書庫の読み込みが途中で止まりました（メモリが足りなかったのかもしれません）。" + way,
+      "locked.lzh を読めなかったので、何も追加しませんでした。パスワードで保護されています。" + way,
+      "odd.zip を読めなかったので、何も追加しませんでした。書庫を読むプログラムのメッセージ（英語の原文のまま）：「a reason of its own」。" + way,
+      "dies.lzh を読めなかったので、何も追加しませんでした。書庫の読み込みが途中で止まりました（メモリが足りなかったのかもしれません）。" + way,
     ]) && english[0].startsWith("locked.lzh could not be read, because it is locked with a password, so nothing of it was added.") &&
       english[1].startsWith("odd.zip could not be read, so nothing of it was added. The archive reader says, in its own words: “a reason of its own”."),
     "a reason with a known code is said in each language, and any other as the reader's own words: " + JSON.stringify([...told, ...english]));
