@@ -677,7 +677,7 @@ try {
   check((await it.text("#first-error")) === "数字だけを使ってください。文字、符号、空白、小数点は使えません。",
     "the reason a first number is refused is in Japanese");
   await page.screenshot({ path: path.join(outDir, "screenshot-ja.png"), fullPage: true });
-  await page.click("#first", { clickCount: 3 });
+  await selectText(page, "#first");
   await page.keyboard.sendCharacter("0");
   await it.addFiles([write("long.cnf", ";line\r\n".repeat(2048))]);
   const refused = await it.runMerge();
