@@ -11,16 +11,21 @@ var TAVU_BUNDLES = (function () {
   const isCnf = (text) => /\.cnf$/i.test(text);
   const reasonOf = (error) => (error && (error.message || error.name)) || String(error);
 
+  const kStopped = "the archive reader stopped";
   let askArchiveWorker = null;
   const archiveWorker = () =>
-    askArchiveWorker || (askArchiveWorker = TAVU_WORKER_CALLS.caller(TAVU_ARCHIVE_WORKER_SOURCE, "the archive reader stopped"));
+    askArchiveWorker || (askArchiveWorker = TAVU_WORKER_CALLS.caller(TAVU_ARCHIVE_WORKER_SOURCE, kStopped));
   const prepare = () => archiveWorker().start();
 
-  // -> { files: [{ path: Uint8Array, bytes }], offered: [{ path, folder }] }, or { failed: the
-  // core's reason, code }; code "not-archive" for a file that only has an archive's name. The
-  // worker gets a copy of the bytes: the caller keeps them for such a file.
-  function readArchive(name, bytes) {
-    return archiveWorker()({ name: new TextEncoder().encode(name), bytes });
+  // -> { files: [{ path: Uint8Array, bytes }], offered: [{ path, folder }] }, or { failed: { code,
+  // text } }: the core's reason in English, and its code, which the page words in its own
+  // language; code "not-archive" for a file that only has an archive's name. The worker gets a
+  // copy of the bytes: the caller keeps them for such a file.
+  async function readArchive(name, bytes) {
+    const answer = await archiveWorker()({ name: new TextEncoder().encode(name), bytes });
+    if (!answer.failed) return answer;
+    const code = answer.code || (answer.failed === kStopped ? "stopped" : null);
+    return { failed: { code, text: answer.failed } };
   }
 
   // A path's bytes as a key, one character a byte, so that names that decode alike stay apart.
@@ -66,6 +71,7 @@ var TAVU_BUNDLES = (function () {
       const key = TAVU_SJIS.decode(dir);
       if (!folders.has(key)) folders.set(key, { label: key === "" ? source : source + "/" + key, entries: [] });
       folders.get(key).entries.push({ name, label: TAVU_SJIS.decode(name), bytes: entry.bytes });
+      if (entry.undecoded) folders.get(key).undecoded = (folders.get(key).undecoded || 0) + 1;
     }
     const bundle = { source, folders: [], cnfs: [] };
     for (const folder of folders.values()) {
@@ -89,7 +95,9 @@ var TAVU_BUNDLES = (function () {
       } catch (error) {
         return { source, failed: reasonOf(error) };
       }
-      entries.push({ path: TAVU_SJIS.encode(path).bytes, bytes });
+      // A name the browser could not decode (raw Shift-JIS bytes on Linux, say) comes with
+      // U+FFFD in it: its bytes are lost, and no line can find it.
+      entries.push({ path: TAVU_SJIS.encode(path).bytes, bytes, undecoded: path.split("/").pop().includes("\ufffd") });
     }
     return group(source, entries);
   }
@@ -131,7 +139,8 @@ var TAVU_BUNDLES = (function () {
     try {
       await walk(root, "");
     } catch (error) {
-      return { source: root.name, failed: reasonOf(error) };
+      // A page opened from disk gets only the browser's message about a malformed URI.
+      return { source: root.name, failed: reasonOf(error), fromDisk: location.protocol === "file:" };
     }
     return fromPaths(root.name, listed);
   }

@@ -5,9 +5,11 @@
 // own bytes.
 #ifdef TAVU_READS_ARCHIVES
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +31,8 @@ struct MemoryStream {
 
 int readMemory(void* handle, void* buffer, std::size_t length) {
   auto& stream = *static_cast<MemoryStream*>(handle);
-  const std::size_t given = std::min(length, stream.bytes.size() - stream.at);
+  const std::size_t given = std::min(
+      {length, stream.bytes.size() - stream.at, static_cast<std::size_t>(std::numeric_limits<int>::max())});
   if (given > 0) std::memcpy(buffer, stream.bytes.data() + stream.at, given);
   stream.at += given;
   return static_cast<int>(given);
@@ -172,7 +175,13 @@ ArchiveReading readLzh(std::string_view bytes, const UnpackBudget& budget) {
     }
     bool known = false;
     for (const std::string_view read : kReadMethods) known = known || method == read;
-    if (!known) return archiveRefusal("method", "method " + std::string(method));
+    if (!known) {
+      std::string name(method);
+      for (char& c : name) {
+        if (c < 0x20 || c > 0x7e) c = '?';
+      }
+      return archiveRefusal("method", "method " + name);
+    }
     if (auto refused = limits.take(header->length, header->compressed_length)) return std::move(*refused);
 
     entry.bytes.resize(header->length);
@@ -189,17 +198,18 @@ ArchiveReading readLzh(std::string_view bytes, const UnpackBudget& budget) {
     reading.entries.push_back(std::move(entry));
   }
   // lhasa stops alike at the end marker, at the end of the bytes and at a header it cannot read.
-  // Archivers end with the marker; without it, an archive cut right after an entry would read
-  // short.
-  if (next == bytes.size()) return archiveRefusal("truncated", "the archive is cut short");
-  if (bytes[next] != 0) {
+  // Some archivers write no marker, so bytes that end right where the last entry's data ends are
+  // a whole archive; anything else but the marker is a cut or damaged header.
+  if (next == bytes.size() || bytes[next] == 0) {
+    reading.read = true;
+    return reading;
+  }
+  {
     const std::uint64_t length = statedEntryLength(bytes.substr(next));
     if (length == 0 || length > bytes.size() - next)
       return archiveRefusal("truncated", "the archive is cut short");
     return archiveRefusal("damaged", "a header is damaged");
   }
-  reading.read = true;
-  return reading;
 }
 
 }  // namespace tavu

@@ -71,6 +71,8 @@ struct CentralEntry {
   std::uint64_t unpacked = 0;
   std::uint64_t offset = 0;
   std::uint64_t disk = 0;
+  std::uint64_t madeBy = 0;
+  std::uint64_t attributes = 0;  // a Unix mode in the high half when made on Unix
   std::string_view name;
 };
 
@@ -81,13 +83,13 @@ struct Directory {
   std::uint64_t offset = 0;
 };
 
-// The end record is the last one whose comment reaches the end of the bytes.
+// The end record is the last one whose comment fits in the bytes; a few bytes may follow it.
 std::optional<std::size_t> endRecordAt(std::string_view bytes) {
   if (bytes.size() < kEndRecordLength) return std::nullopt;
   const std::size_t lowest = bytes.size() - std::min(bytes.size(), kEndRecordLength + 0xffff);
   for (std::size_t at = bytes.size() - kEndRecordLength + 1; at-- > lowest;) {
     if (bytes.substr(at, 4) == kEndRecord &&
-        at + kEndRecordLength + little(bytes, at + 20, 2) == bytes.size()) {
+        at + kEndRecordLength + little(bytes, at + 20, 2) <= bytes.size()) {
       return at;
     }
   }
@@ -218,7 +220,9 @@ ArchiveReading readZip(std::string_view bytes, const UnpackBudget& budget) {
     entry.crc = little(central, 16, 4);
     entry.packed = little(central, 20, 4);
     entry.unpacked = little(central, 24, 4);
+    entry.madeBy = little(central, 4, 2);
     entry.disk = little(central, 34, 2);
+    entry.attributes = little(central, 38, 4);
     entry.offset = little(central, 42, 4);
     const std::size_t nameLength = little(central, 28, 2);
     const std::size_t extraLength = little(central, 30, 2);
@@ -238,6 +242,9 @@ ArchiveReading readZip(std::string_view bytes, const UnpackBudget& budget) {
       reading.entries.push_back(std::move(unpacked));
       continue;
     }
+    // A link is neither a file nor a folder that gathering could look in.
+    constexpr std::uint64_t kUnix = 3;
+    if (entry.madeBy >> 8 == kUnix && (entry.attributes >> 16 & 0170000) == 0120000) continue;
     // Bit 0: encrypted; bit 6: strongly encrypted; method 99: AES.
     if ((entry.flags & 0x41) != 0 || entry.method == 99) return archiveRefusal("encrypted", "encrypted");
     if (entry.method != 0 && entry.method != 8) {
@@ -258,12 +265,13 @@ ArchiveReading readZip(std::string_view bytes, const UnpackBudget& budget) {
     }
     const std::string_view packed = bytes.substr(dataStart, entry.packed);
     if (auto refused = limits.take(entry.unpacked, entry.packed)) return std::move(*refused);
-    unpacked.bytes.resize(entry.unpacked);
     if (entry.method == 0) {
       if (entry.packed != entry.unpacked) return archiveRefusal("damaged", "a stored entry's sizes differ");
       unpacked.bytes.assign(packed);
-    } else if (!inflateInto(packed, unpacked.bytes)) {
-      return archiveRefusal("damaged", "an entry's deflated data is damaged");
+    } else {
+      unpacked.bytes.resize(entry.unpacked);
+      if (!inflateInto(packed, unpacked.bytes))
+        return archiveRefusal("damaged", "an entry's deflated data is damaged");
     }
     if (crc32Of(unpacked.bytes) != entry.crc) {
       return archiveRefusal("damaged", "an entry's bytes do not match its check sum");

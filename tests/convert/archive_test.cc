@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,11 @@ struct Entry {
   bool operator==(const Entry&) const = default;
 };
 
+void PrintTo(const Entry& entry, std::ostream* out) {
+  *out << testing::PrintToString(entry.path) << (entry.isFolder ? " (folder)" : "") << ", "
+       << testing::PrintToString(entry.bytes);
+}
+
 std::vector<Entry> entriesOf(const ArchiveReading& reading) {
   std::vector<Entry> entries;
   for (const ArchiveEntry& entry : reading.entries)
@@ -135,6 +141,11 @@ TEST(ArchiveTest, ReadsEveryEntryOfEachFixture) {
       {"descriptor.zip", {{"a.cnf", false, kCnf}, {"b.cel", false, kCel}}},
       {"sjis.zip", {{"\x83\x5c/\x95\x5c.cnf", false, kCnf}, {"\x83\x5c/\x82\xa0.cel", false, kCel}}},
       {"sjis-utf8-flag.zip", {{"\x95\x5c.cnf", false, kCnf}, {"\x82\xa0.cel", false, kCel}}},
+      {"odd-paths.zip",
+       {{"top.cnf", false, kCnf},
+        {"../up.cel", false, kText},
+        {"a/b.cel", false, kText},
+        {"a\\b.cel", false, kText}}},
   };
   for (const auto& c : cases) {
     const ArchiveReading reading = readFixture(c.name);
@@ -163,8 +174,21 @@ TEST(ArchiveTest, RefusesDamagedAndUnreadArchivesWithTheirReason) {
   }
 }
 
+TEST(ArchiveTest, ReadsAZipWithBytesAfterItsEnd) {
+  EXPECT_EQ(entriesOf(readBytes("pack.zip", fixture("zip64.zip") + "\r\n")),
+            (std::vector<Entry>{{"a.cnf", false, kCnf}, {"b.cel", false, kCel}}));
+}
+
+TEST(ArchiveTest, LeavesLinksOut) {
+  std::string zip = fixture("deflate.zip");
+  put(zip, centralHeader(zip, 1) + 38, std::uint64_t{0120777} << 16, 4);
+  EXPECT_EQ(entriesOf(readBytes("pack.zip", zip)),
+            (std::vector<Entry>{{"a.cnf", false, kCnf}, {"empty.txt", false, ""}}));
+}
+
 TEST(ArchiveTest, RefusesAHeaderWhoseCheckSumFails) {
-  for (const std::string name : {"level0-attr00.lzh", "level1-attr00.lzh", "level2-attr00.lzh", "level3.lzh"}) {
+  for (const std::string name :
+       {"level0-attr00.lzh", "level1-attr00.lzh", "level2-attr00.lzh", "level3.lzh"}) {
     std::string archive = fixture(name);
     archive[archive.find("a.cnf")] = 'e';
     const ArchiveReading reading = readBytes(name, archive);
@@ -173,17 +197,34 @@ TEST(ArchiveTest, RefusesAHeaderWhoseCheckSumFails) {
   }
 }
 
-TEST(ArchiveTest, EveryCutOfAnArchiveIsRefused) {
+TEST(ArchiveTest, EveryCutOfAnArchiveIsRefusedButRightAfterAnLzhEntry) {
   for (const std::string name : {"level0-attr00.lzh", "level1-attr20.lzh", "level2-attr00.lzh", "level3.lzh",
                                  "folders.lzh", "deflate.zip", "zip64.zip", "descriptor.zip"}) {
     const std::string whole = fixture(name);
     const ArchiveFormat format = name.ends_with(".lzh") ? ArchiveFormat::kLzh : ArchiveFormat::kZip;
-    // Even right after an LZH entry, where only the end marker is missing.
+    UnpackBudget wholeBudget;
+    const std::vector<ArchiveEntry> all = readArchive(format, whole, wholeBudget).entries;
+    std::size_t wholeAtCut = 0;
     for (std::size_t length = 1; length < whole.size(); ++length) {
       UnpackBudget budget;
       const ArchiveReading reading = readArchive(format, whole.substr(0, length), budget);
-      ASSERT_FALSE(reading.read) << name << " cut to " << length;
+      if (reading.read) {
+        // An LZH archive may lack its end marker: a cut right after an entry is then such an
+        // archive, and holds the entries before the cut, whole.
+        ASSERT_EQ(format, ArchiveFormat::kLzh) << name << " cut to " << length;
+        ASSERT_FALSE(reading.entries.empty()) << name << " cut to " << length;
+        ASSERT_LE(reading.entries.size(), all.size()) << name << " cut to " << length;
+        for (std::size_t i = 0; i < reading.entries.size(); ++i) {
+          ASSERT_EQ(reading.entries[i].path, all[i].path) << name << " cut to " << length;
+          ASSERT_EQ(reading.entries[i].bytes, all[i].bytes) << name << " cut to " << length;
+        }
+        ++wholeAtCut;
+        continue;
+      }
       ASSERT_EQ(reading.code, "truncated") << name << " cut to " << length << ": " << reading.reason;
+    }
+    if (format == ArchiveFormat::kLzh) {
+      EXPECT_EQ(wholeAtCut, all.size()) << name;
     }
   }
 }

@@ -1,7 +1,7 @@
-// The browser page in the system's Chromium, opened straight from disk: files are added, merged,
-// reordered and refused as a person would do it, with the mouse, the keyboard and a screen
-// reader's view of the page, and what the page offers for download and shows as messages is
-// compared with what the command line gives for the same files.
+// The browser page in the system's Chromium, or Firefox with BROWSER=firefox, opened straight from
+// disk: files are added, merged, reordered and refused as a person would do it, with the mouse,
+// the keyboard and a screen reader's view of the page, and what the page offers for download and
+// shows as messages is compared with what the command line gives for the same files.
 //
 // Usage: node browser_test.mjs PAGE_DIR EXAMPLES_DIR GENERATOR OUT_DIR
 // The command line is TAVU_COMMAND_LINE (a tavu program), or else the build's tavu.js under node.
@@ -11,7 +11,7 @@ import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
-import { check, downloadByClick, finish, launchChromium } from "./harness.mjs";
+import { check, finish, launchBrowser, newPage, runsHere, selectText } from "./harness.mjs";
 
 const [pageDir, examplesDir, generator, outDir] = process.argv.slice(2);
 const commandLine = process.env.TAVU_COMMAND_LINE
@@ -37,20 +37,18 @@ const write = (name, bytes) => {
   return file;
 };
 
-function launch(profile, extra = []) {
-  return launchChromium(path.join(scratch, profile), ["--allow-file-access-from-files", ...extra]);
+function launch(profile, languages = null) {
+  return launchBrowser(path.join(scratch, profile), { looseFileAccess: true, languages });
 }
 
 const pageUrl = "file://" + path.resolve(pageDir, "index.html");
 
 // A page and the ways a person uses it.
 async function open(browser) {
-  const page = await browser.newPage();
+  const { page, download } = await newPage(browser, downloads);
   await page.setViewport({ width: 1100, height: 1400 });
   const errors = [];
   page.on("pageerror", (error) => errors.push(String(error)));
-  const cdp = await browser.target().createCDPSession();
-  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, eventsEnabled: true });
   await page.goto(pageUrl);
 
   const it = { page, errors };
@@ -69,9 +67,10 @@ async function open(browser) {
   it.text = (selector) => page.$eval(selector, (e) => e.textContent);
   it.visible = (selector) => page.$eval(selector, (e) => !e.closest("[hidden]") && e.getClientRects().length > 0);
   it.setFirst = async (value) => {
-    await page.click("#first", { clickCount: 3 });
+    await selectText(page, "#first");
     await page.keyboard.press("Backspace");
-    if (value !== "") await page.keyboard.sendCharacter(value);
+    // One at a time: Firefox's driver sends no more than one character at once.
+    for (const character of value) await page.keyboard.sendCharacter(character);
   };
   it.mode = (value) => page.click(`input[name=mode][value=${value}]`);
   it.runMerge = async () => {
@@ -85,13 +84,15 @@ async function open(browser) {
   };
   it.download = async () => {
     if (!(await it.visible("#download"))) return null;
-    return downloadByClick(page, cdp, downloads, "#download", "merged.cnf");
+    return download("#download", "merged.cnf");
   };
   // The messages as shown, read back as text, folded warnings too: a progress bar stands for
-  // its marks.
-  it.shownMessages = () => page.$$eval("#messages .line, #messages progress", (elements) => elements
-    .map((e) => (e.tagName === "PROGRESS" ? "o".repeat(e.value) : e.textContent) + "\r\n").join(""));
-  it.decoded = (bytes) => page.evaluate((b) => new TextDecoder("shift_jis").decode(new Uint8Array(b)), Array.from(bytes));
+  // its marks. Thousands of lines, and bytes, go as one string: WebDriver BiDi passes each
+  // element and each array item as a value of its own, which takes seconds.
+  it.shownMessages = () => page.evaluate(() => Array.from(document.querySelectorAll("#messages .line, #messages progress"),
+    (e) => (e.tagName === "PROGRESS" ? "o".repeat(e.value) : e.textContent) + "\r\n").join(""));
+  it.decoded = (bytes) => page.evaluate((b) => new TextDecoder("shift_jis").decode(Uint8Array.from(atob(b), (c) => c.charCodeAt(0))),
+    Buffer.from(bytes).toString("base64"));
   it.focused = () => page.evaluate(() => {
     const e = document.activeElement;
     return e ? e.id || e.getAttribute("aria-label") || e.tagName : null;
@@ -102,6 +103,8 @@ async function open(browser) {
 const sameBytes = (a, b) => a !== null && b !== null && Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
 const sameList = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
+// The Japanese browser starts while the first one is used: a start of Firefox takes seconds.
+const launchingJapanese = launch("profile-ja", "ja-JP,ja");
 const browser = await launch("profile");
 try {
   const it = await open(browser);
@@ -115,8 +118,19 @@ try {
     "the files are listed in the order added, and the status line says which were added");
   check((await it.text("#files li:nth-child(1)")).includes(" lines"), "each file shows its line count as it is added");
   let run = await it.runMerge();
-  check(run.status === 0 && (await it.text("#status")) === "Merged 3 files." && (await it.focused()) === "outcome",
-    "the status line says the merge worked and focus moves to the outcome");
+  check(run.status === 0 && (await it.text("#status")) === "Merged 3 files, with a note." && (await it.focused()) === "outcome",
+    "the status line says the merge worked, with a note, and focus moves to the outcome");
+  // .cnf files alone name files that merged.cnf does not bring along: as many as tavu /D, run
+  // with none of them at hand, finds missing (each name once, as Windows folds names).
+  const bare = fs.mkdtempSync(path.join(scratch, "alone-"));
+  for (const name of examples) fs.copyFileSync(path.join(examplesDir, name), path.join(bare, name));
+  fs.mkdirSync(path.join(bare, "out"));
+  const lacking = new Set(tavu(path.join(bare, "out"), ["/D", ...examples.map((name) => "../" + name)]).err.toString("latin1")
+    .split("\r\n").map((line) => / : (.*) not found$/.exec(line)).filter(Boolean).map((match) => match[1].toLowerCase()));
+  const noted = [await page.$eval("#outcome", (e) => e.className), await it.text("#outcome-head"), await it.text("#outcome-why")];
+  check(lacking.size > 0 && sameList(noted, ["outcome warned", "Merged 3 files, with a note.", `merged.cnf names ${lacking.size} files ` +
+    "that were not added. Add the bundles' folders or archives in place of their .cnf files alone, and the page puts them in one " +
+    "zip with the merged .cnf."]), "plain .cnf files that name files are merged with a note, never a plain success: " + JSON.stringify(noted));
   const merged = await it.download();
   check(sameBytes(merged, fs.readFileSync(path.join(examplesDir, "merged.cnf"))),
     "the download is byte for byte examples/merged.cnf");
@@ -283,10 +297,10 @@ try {
   await it.removeAll();
 
   // --- Files that do not look like .cnf, and many warnings ---
-  const png = write("photo.png", Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]));
   const cel = write("face.cel", Buffer.concat([Buffer.from([0x10, 0x20, 0x30, 0x40]), Buffer.alloc(60, 0x80)]));
+  const text = write("notes.cnf.txt", "Remember to buy milk.\r\n");
   const stopped = write("stops.cnf", Buffer.concat([Buffer.from("#0 a.cel\r\n\x1a"), Buffer.alloc(2000, 0x41)]));
-  await it.addFiles([cel, png, stopped]);
+  await it.addFiles([cel, text, stopped]);
   const rows = await page.$$eval("#files > li", (items) => items.map((item) => item.querySelector(".warnings")?.textContent || ""));
   check(rows[0].includes("recognises no line") && rows[0].includes("does not end in .cnf"),
     "a file with no line TAVU recognises, not named .cnf, is warned about: " + rows[0]);
@@ -300,6 +314,49 @@ try {
   check(tied.every(([row, removing], i) => row === rows[i] && removing === rows[i]) &&
     status.includes("Warning for face.cel: TAVU recognises no line") && status.includes("Warning for stops.cnf: It stops at a Ctrl-Z"),
   "each file's warnings are said once the files are looked at, and describe its row and its Remove button: " + status);
+  await it.removeAll();
+
+  // What the page does not read is refused as it is added, by its bytes, whatever its name; the
+  // command line still reads it. A refusal stays listed, and a merge says it was left out, until
+  // it is dismissed.
+  const kinds = [
+    ["photo.png", Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]),
+      "photo.png is a PNG picture, not a .cnf file, so it was not added."],
+    ["outfit.tar.xz", Buffer.concat([Buffer.from([0xfd, 0x37, 0x7a, 0x58, 0x5a, 0, 0, 4]), Buffer.alloc(40, 0x61)]),
+      "outfit.tar.xz is an xz archive, which this page does not read, so it was not added."],
+    ["old.tar", Buffer.concat([Buffer.alloc(257, 0x6e), Buffer.from("ustar"), Buffer.alloc(250, 0x20)]),
+      "old.tar is a tar archive, which this page does not read, so it was not added."],
+    ["kayla.cnf", Buffer.concat([Buffer.from("#0 a.cel\r\n"), Buffer.from([0, 1, 2, 3])]),
+      "kayla.cnf holds binary data, not text, so it was not added."],
+  ];
+  const plainCnf = write("plain.cnf", "(640,480)\r\n;nothing named\r\n");
+  await it.addFiles([plainCnf]);
+  const way = " The page reads .cnf files and .lzh, .lha and .zip archives: unpack other archives first, and add the folder they give.";
+  await (await page.$("#chooser")).uploadFile(...kinds.map(([name, bytes]) => write(name, bytes)));
+  await page.waitForFunction((n) => document.querySelectorAll("#refused li").length === n, {}, kinds.length);
+  const refusedRows = await page.$$eval("#refused li", (items) => items.map((item) => [item.querySelector("span").textContent,
+    item.querySelector("button").textContent, item.querySelector("button").getAttribute("aria-label")]));
+  check(sameList(await it.names(), ["plain.cnf"]) && sameList(refusedRows, kinds.map(([name, , says]) =>
+    [says + way, "Dismiss", "Dismiss the note about " + name])) && (await it.text("#add-alert")).startsWith(kinds[0][2]),
+  "a picture, an archive of another kind and binary data are refused as they are added, each listed with why, the way on " +
+    "and a button that dismisses it, and announced: " + JSON.stringify(refusedRows));
+  const cliReads = tavu(scratch, ["photo.png", "kayla.cnf"]);
+  check(cliReads.status === 0 && cliReads.out.length > 0, "the command line still reads such files as .cnf files");
+  await it.runMerge();
+  const leftOut = [await it.text("#outcome-head"), await page.$eval("#outcome", (e) => e.className), await it.text("#outcome-why"),
+    await it.text("#status")];
+  check(leftOut[0] === "Merged 1 file. photo.png, outfit.tar.xz, old.tar and kayla.cnf could not be added, so they are not in this merge." &&
+    leftOut[1] === "outcome warned" && leftOut[2].startsWith("Why, and how to add them, is said under “Not added” above") &&
+    leftOut[3] === leftOut[0], "while refusals are listed, a merge says first that they are left out, as a warning: " + JSON.stringify(leftOut));
+  await page.screenshot({ path: path.join(outDir, "screenshot-left-out.png"), fullPage: true });
+  for (let n = kinds.length; n > 1; --n) await page.click("#refused li:first-child button");
+  const one = [await it.text("#outcome-head"), await page.evaluate(() => document.activeElement.getAttribute("aria-label"))];
+  check(one[0] === "Merged 1 file. kayla.cnf is not a file this page reads, so it is not in this merge." &&
+    one[1] === "Dismiss the note about kayla.cnf", "dismissing one leaves the focus on the next, and the outcome names the one left: " + one);
+  await page.click("#refused li:first-child button");
+  check((await it.text("#outcome-head")) === "Merged 1 file." && (await page.$eval("#outcome", (e) => e.className)) === "outcome good" &&
+    (await page.$eval("#refused-box", (e) => e.hidden)) && (await it.focused()) === "choose",
+  "once every refusal is dismissed, the merge is a plain success, and the focus is back on Choose files");
   await it.removeAll();
 
   const unknown = write("unknown.cnf", "#0 a.cel\r\n" + Array.from({ length: 1500 }, (_, i) => "x" + i + "\r\n").join(""));
@@ -322,7 +379,8 @@ try {
     e.dataset.kind + ": " + e.querySelector("summary").textContent : "unfolded " + e.tagName)));
   const cliLines = (await it.decoded(manyCli.err)).split("\r\n").filter((line) => line.startsWith("TAVU : Warning") &&
     !line.includes("is also in"));
-  const foldedLines = await page.$$eval("#messages details[data-kind=unknown] .line", (l) => l.map((e) => e.textContent));
+  const foldedLines = await page.evaluate(() => Array.from(document.querySelectorAll("#messages details[data-kind=unknown] .line"),
+    (e) => e.textContent));
   const shownSorted = (await it.shownMessages()).split("\r\n").sort();
   check(run.status === 0 && sameList(folds, ["unknown: 600 lines that TAVU does not recognise in 60 files (kept as they are)",
     "convert: 60 files converted, each with its progress bar", "shared: 59 names that an earlier file uses too, in 59 files"]) &&
@@ -452,7 +510,7 @@ try {
   "a file dropped during a merge stops it; nothing of it is shown, and Merge is offered again");
   await page.click("#long");
   run = await it.runMerge();
-  check(run.status === 0 && (await it.text("#status")) === "Merged 2 files." &&
+  check(run.status === 0 && (await it.text("#status")) === "Merged 2 files, with a note." &&
     sameBytes(await it.download(), tavu(scratch, ["/N", "/L", "worst.cnf", "body.cnf"]).out),
   "merged again, the download holds both files");
   await page.evaluate(() => {
@@ -517,34 +575,36 @@ try {
     `every focus ring, the outcome's and those of ${rings.length - 1} tab stops, stands out at least 3:1` +
     (faint.length ? ": " + faint.join(", ") : ""));
   await page.focus("#outcome");
-  const tree = await page.accessibility.snapshot();
-  const nodes = [];
-  const walk = (node) => {
-    nodes.push(node);
-    for (const child of node.children || []) walk(child);
-  };
-  walk(tree);
-  const has = (role, name) => nodes.some((node) => node.role === role && (name === undefined || node.name === name));
-  const statusNode = nodes.find((node) => node.role === "status");
-  const statusText = [];
-  if (statusNode) (function gather(node) { if (node.name) statusText.push(node.name); (node.children || []).forEach(gather); })(statusNode);
-  check(statusNode !== undefined && statusText.join(" ").includes("Merged 3 files."),
-    "the accessibility tree holds the status line, saying " + JSON.stringify(statusText.join(" ")));
-  const outcomeNode = nodes.find((node) => node.focused);
-  check(outcomeNode && outcomeNode.name === "Result" && (await it.text("#alert")) === "",
-    "the outcome that takes the focus is named only Result, so that the merge is heard once, from the status line");
-  const controls = [["button", "Choose files…"], ["textbox", "First object number"], ["radio", "Renumber and tidy every # line"],
-    ["radio", "Change only the numbers"], ["radio", "Keep the # lines as they are"], ["button", "Merge"], ["button", "Move room.cnf up"],
-    ["button", "Remove face.cnf"], ["button", "Remove all"], ["link", "Download merged.cnf"]];
-  const missing = controls.filter(([role, name]) => !has(role, name));
-  // A table is left out of the tree of interesting nodes; it is looked up by its name and role.
-  if (!(await page.$('aria/The object numbers each file received[role="table"]'))) missing.push(["table", "of object numbers"]);
-  check(missing.length === 0, "the accessibility tree holds the labelled controls" + (missing.length ? ": missing " + JSON.stringify(missing) : ""));
+  if (runsHere("the accessibility tree, which the driver reads only over CDP")) {
+    const tree = await page.accessibility.snapshot();
+    const nodes = [];
+    const walk = (node) => {
+      nodes.push(node);
+      for (const child of node.children || []) walk(child);
+    };
+    walk(tree);
+    const has = (role, name) => nodes.some((node) => node.role === role && (name === undefined || node.name === name));
+    const statusNode = nodes.find((node) => node.role === "status");
+    const statusText = [];
+    if (statusNode) (function gather(node) { if (node.name) statusText.push(node.name); (node.children || []).forEach(gather); })(statusNode);
+    check(statusNode !== undefined && statusText.join(" ").includes("Merged 3 files"),
+      "the accessibility tree holds the status line, saying " + JSON.stringify(statusText.join(" ")));
+    const outcomeNode = nodes.find((node) => node.focused);
+    check(outcomeNode && outcomeNode.name === "Result" && (await it.text("#alert")) === "",
+      "the outcome that takes the focus is named only Result, so that the merge is heard once, from the status line");
+    const controls = [["button", "Choose files…"], ["textbox", "First object number"], ["radio", "Renumber and tidy every # line"],
+      ["radio", "Change only the numbers"], ["radio", "Keep the # lines as they are"], ["button", "Merge"], ["button", "Move room.cnf up"],
+      ["button", "Remove face.cnf"], ["button", "Remove all"], ["link", "Download merged.cnf"]];
+    const missing = controls.filter(([role, name]) => !has(role, name));
+    // A table is left out of the tree of interesting nodes; it is looked up by its name and role.
+    if (!(await page.$('aria/The object numbers each file received[role="table"]'))) missing.push(["table", "of object numbers"]);
+    check(missing.length === 0, "the accessibility tree holds the labelled controls" + (missing.length ? ": missing " + JSON.stringify(missing) : ""));
+  }
 
   // --- The language switch, remembered ---
   await page.click("[data-language=ja]");
   check((await page.$eval("html", (e) => e.lang)) === "ja" && (await it.text("#files-heading")).includes("ファイル") &&
-    (await it.text("#status")) === "3 個のファイルを結合しました。" && (await it.shownMessages()).startsWith("TAVU : Convert ...face.cnf"),
+    (await it.text("#status")) === "ファイルを 3 個結合しました（お知らせがあります）。" && (await it.shownMessages()).startsWith("TAVU : Convert ...face.cnf"),
   "the switch turns the page's words to Japanese and leaves the command line's as they are");
   await page.reload();
   check((await it.text("#files-heading")).includes("ファイル"), "the language chosen is remembered");
@@ -556,11 +616,11 @@ try {
   await page.setViewport({ width: 375, height: 800, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
   await it.addFiles(examples.map((name) => path.join(examplesDir, name)));
   await it.runMerge();
-  const small = await page.$$eval("button, .button", (all) => all
+  const small = await page.$$eval("button, .button, summary", (all) => all
     .filter((e) => e.getClientRects().length > 0)
     .map((e) => [e.getAttribute("aria-label") || e.textContent, e.getBoundingClientRect()])
     .filter(([, box]) => box.width < 44 || box.height < 44).map(([name, box]) => `${name} ${box.width}x${box.height}`));
-  check(small.length === 0, "at phone width every button is at least 44 by 44 pixels" + (small.length ? ": " + small.join(", ") : ""));
+  check(small.length === 0, "at phone width every button, and every summary that opens a part (the Preview's too), is at least 44 by 44 pixels" + (small.length ? ": " + small.join(", ") : ""));
   const inView = await page.evaluate(() => {
     const merge = document.getElementById("run").getBoundingClientRect();
     const outcome = document.getElementById("outcome").getBoundingClientRect();
@@ -599,7 +659,7 @@ try {
 }
 
 // --- A browser whose language is Japanese ---
-const japanese = await launch("profile-ja", ["--accept-lang=ja-JP,ja"]);
+const japanese = await launchingJapanese;
 try {
   const it = await open(japanese);
   const { page } = it;
@@ -608,15 +668,24 @@ try {
   await it.addFiles(["face.cnf", "body.cnf"].map((name) => path.join(examplesDir, name)));
   await it.addFiles([write("顔のパーツ.cnf", "#3 face.cel\r\n")]);
   const run = await it.runMerge();
-  check(run.status === 0 && (await it.text("#status")) === "3 個のファイルを結合しました。" &&
+  check(run.status === 0 && (await it.text("#status")) === "ファイルを 3 個結合しました（お知らせがあります）。" &&
     (await it.shownMessages()).includes("TAVU : Convert ...顔のパーツ.cnf\r\n") &&
     (await page.$eval("button[data-action=remove]", (b) => b.getAttribute("aria-label"))) === "face.cnf を外す",
   "the Japanese page says what happened in Japanese, and shows a Japanese file name as added");
-  await page.click("#first", { clickCount: 3 });
-  await page.keyboard.sendCharacter("abc");
+  await selectText(page, "#first");
+  await page.keyboard.type("abc");
   check((await it.text("#first-error")) === "数字だけを使ってください。文字、符号、空白、小数点は使えません。",
     "the reason a first number is refused is in Japanese");
   await page.screenshot({ path: path.join(outDir, "screenshot-ja.png"), fullPage: true });
+  await selectText(page, "#first");
+  await page.keyboard.sendCharacter("0");
+  await it.addFiles([write("long.cnf", ";line\r\n".repeat(2048))]);
+  const refused = await it.runMerge();
+  const alert = await it.text("#alert");
+  check(refused.status === 1 && /^結合できませんでした。ファイルは作成されていません。long\.cnf は/.test(alert) &&
+    !/[。、] /.test(alert) && alert.includes(" 2048 行") && !/[0-9],[0-9]/.test(alert),
+  "Japanese sentences follow one another with no space between them, and a line count stands as the limit is written " +
+    JSON.stringify(alert));
   check(it.errors.length === 0, "the Japanese page reports no script errors " + JSON.stringify(it.errors));
 } finally {
   await japanese.close();

@@ -248,14 +248,30 @@ def main():
         {"name": HYOU + b".cnf", "data": CNF, "flags": 0x800, "made_by": 0},
         {"name": A + b".cel", "data": CEL, "flags": 0x800, "made_by": 0},
     ])
+    # Paths kept as stored but for empty parts: nothing is written from an archive.
+    fixtures["odd-paths.zip"] = zip_archive([
+        {"name": b"/top.cnf", "data": CNF},
+        {"name": b"../up.cel", "data": TEXT},
+        {"name": b"a//b.cel", "data": TEXT},
+        {"name": b"a\\b.cel", "data": TEXT},
+    ])
     fixtures["imploded.zip"] = zip_archive([
         {"name": b"a.cnf", "data": CNF},
         {"name": b"b.cel", "data": CEL, "method": 6, "packed": b"\x0b\x02\x18\x25\x16\x07"},
     ])
 
+    # For the fuzzer alone, one entry of each other method lhasa decodes, over data packed for
+    # another, so that it starts inside each decoder.
+    packed, crc = jlha_packed(CNF, "lh5")
+    seeds = {}
+    for method in ("lh1", "lh4", "lhx", "lzs", "lz5", "pm1", "pm2"):
+        entry = Lzh([b"a.cnf"], b"", "lh0")
+        entry.method, entry.packed, entry.length, entry.crc = b"-" + method.encode() + b"-", packed, len(CNF), crc
+        seeds[f"method-{method}.lzh"] = lzh([entry], 2)
+
     corpus = os.path.join(HERE, "..", "..", "..", "fuzz", "corpus", "archive")
-    for name, data in sorted(fixtures.items()):
-        for folder in (HERE, corpus):
+    for folder, files in ((HERE, fixtures), (corpus, fixtures | seeds)):
+        for name, data in sorted(files.items()):
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)
 
