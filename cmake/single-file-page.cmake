@@ -43,6 +43,7 @@ ExternalProject_Add(tavu_page_build
   CONFIGURE_COMMAND ${page_env} ${CMAKE_COMMAND} -G ${CMAKE_GENERATOR} -S <SOURCE_DIR> -B <BINARY_DIR>
     -DCMAKE_TOOLCHAIN_FILE=${toolchain} -DCMAKE_BUILD_TYPE=Release -DTAVU_BUILD_TESTS=OFF
     -DTAVU_WARNINGS_AS_ERRORS=${TAVU_WARNINGS_AS_ERRORS} -DTAVU_ACCESS_WORD=${TAVU_ACCESS_WORD}
+    -DTAVU_DEBIAN_SOURCE_CACHE=${TAVU_DEBIAN_SOURCE_CACHE}
   BUILD_COMMAND ${page_build_command}
   # The inner build knows what changed; it runs with every build of this one.
   BUILD_ALWAYS ON

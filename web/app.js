@@ -67,6 +67,8 @@ TAVU.app = (function () {
     }
     for (const entry of added) {
       if (!entry.look) core.look({ kind: "look", file: entry.id, bytes: entry.bytes });
+      // A bundle's merge ends in a zip, whose worker compiles the core too: now, not on Merge.
+      if (entry.folder) TAVU_ZIP.prepare();
       core.look({ kind: "gather", run: entry.id, file: entry.id, options: ["/D", "/L", "/S0"], files: [entry.bytes],
         folders: entry.folder ? [entry.folder.entries] : [], places: [entry.folder ? 0 : -1] });
     }
@@ -163,30 +165,35 @@ TAVU.app = (function () {
         refuseAdding({ what: "gone", name: file.name }, "choose");
         continue;
       }
-      if (TAVU_BUNDLES.isArchive(file.name)) read.push({ name: file.name, answer: TAVU_BUNDLES.readArchive(bytes) });
+      if (TAVU_BUNDLES.isArchive(file.name)) read.push({ name: file.name, bytes, answer: TAVU_BUNDLES.readArchive(file.name, bytes) });
       else plain.push(newEntry(file.name, bytes));
     }
-    const looks = await Promise.all(plain.map(lookFirst));
-    const added = [];
-    plain.forEach((entry, index) => {
-      const look = looks[index];
+    // Whether the core's look lets a file in: a picture, binary data or another archive is refused.
+    const taken = (entry, look) => {
       if (!look.failed && look.content !== "text") {
         refuseAdding({ what: "kind", name: entry.name, content: look.content, format: look.format }, "choose");
-        return;
+        return false;
       }
       entry.look = look.failed ? { failed: true } : look;
-      added.push(entry);
-    });
-    addEntries(added);
+      return true;
+    };
+    const looks = await Promise.all(plain.map(lookFirst));
+    addEntries(plain.filter((entry, index) => taken(entry, looks[index])));
     for (const bundle of bundles) addBundle(bundle, "choose-folder");
-    for (const { name, answer } of read) {
+    for (const { name, bytes, answer } of read) {
       const archive = await answer;
+      if (archive.failed && archive.failed.code === "not-archive") {
+        // Only its name says archive: taken as any other file, as the command line reads it.
+        const entry = newEntry(name, bytes);
+        if (taken(entry, await lookFirst(entry))) addEntries([entry]);
+        continue;
+      }
       if (archive.failed) {
-        // Refused at once, by name and the reader's reason; nothing else changes.
+        // Refused at once, by name and the core's reason; nothing else changes.
         refuseAdding({ what: "archive", name, reason: archive.failed }, "choose");
         continue;
       }
-      addBundle(TAVU_BUNDLES.group(name, archive.entries), "choose");
+      addBundle(TAVU_BUNDLES.fromArchive(name, archive), "choose");
     }
   }
 
@@ -421,6 +428,9 @@ TAVU.app = (function () {
   }
 
   function wire() {
+    // The worker that reads archives loads with the page, as it compiles the core: that is not to
+    // be waited for once the files come.
+    TAVU_BUNDLES.prepare();
     core.start({
       replied,
       looked,

@@ -1,7 +1,8 @@
-// Reading bundles: an archive (.lzh, .zip) through the archive worker, a chosen folder, or a
-// dropped one, each into the folders that hold a .cnf file, with every file of each such folder
-// held by its name's bytes, as the core looks names up. A .cnf in a subfolder has that subfolder
-// as its folder. Plain files are passed on as they are.
+// Reading bundles: an archive (.lzh, .lha, .zip) through the archive worker, which runs the core,
+// a chosen folder, or a dropped one, each into the folders that hold a .cnf file, with every file
+// of each such folder held by its name's bytes, as the core looks names up. Which .cnf files an
+// archive offers, and the folder of each, is the core's decision, as on the command line; for a
+// folder read by the browser, a .cnf in a subfolder has that subfolder as its folder too.
 "use strict";
 
 var TAVU_BUNDLES = (function () {
@@ -12,16 +13,50 @@ var TAVU_BUNDLES = (function () {
 
   const kStopped = "the archive reader stopped";
   let askArchiveWorker = null;
+  const archiveWorker = () =>
+    askArchiveWorker || (askArchiveWorker = TAVU_WORKER_CALLS.caller(TAVU_ARCHIVE_WORKER_SOURCE, kStopped));
+  const prepare = () => archiveWorker().start();
 
-  // -> { entries: [{ path: Uint8Array, bytes }] } or { failed: { code, text } }: the reader's
-  // reason in English, and a code the page words in its own language, null where the reader
-  // gives none.
-  async function readArchive(bytes) {
-    if (!askArchiveWorker) askArchiveWorker = TAVU_WORKER_CALLS.caller(TAVU_ARCHIVE_WORKER_SOURCE, kStopped);
-    const answer = await askArchiveWorker({ bytes }, [bytes.buffer]);
+  // -> { files: [{ path: Uint8Array, bytes }], offered: [{ path, folder }] }, or { failed: { code,
+  // text } }: the core's reason in English, and its code, which the page words in its own
+  // language; code "not-archive" for a file that only has an archive's name. The worker gets a
+  // copy of the bytes: the caller keeps them for such a file.
+  async function readArchive(name, bytes) {
+    const answer = await archiveWorker()({ name: new TextEncoder().encode(name), bytes });
     if (!answer.failed) return answer;
     const code = answer.code || (answer.failed === kStopped ? "stopped" : null);
     return { failed: { code, text: answer.failed } };
+  }
+
+  // A path's bytes as a key, one character a byte, so that names that decode alike stay apart.
+  const keyOf = (bytes) => String.fromCharCode.apply(null, bytes);
+
+  // The bundle of an archive read by the core: the folders of the .cnf files it offers, in its
+  // order, each with the files directly inside it.
+  function fromArchive(source, archive) {
+    const bundle = { source, folders: [], cnfs: [] };
+    const folders = new Map();  // the folder's path as a key -> its place in bundle.folders
+    const cnfs = new Map();  // the .cnf's path as a key -> its place in bundle.cnfs
+    for (const cnf of archive.offered) {
+      const key = keyOf(cnf.folder);
+      if (!folders.has(key)) {
+        const dir = TAVU_SJIS.decode(cnf.folder.subarray(0, Math.max(cnf.folder.length - 1, 0)));
+        folders.set(key, bundle.folders.length);
+        bundle.folders.push({ label: dir === "" ? source : source + "/" + dir, entries: [] });
+      }
+      cnfs.set(keyOf(cnf.path), bundle.cnfs.length);
+      bundle.cnfs.push({ folder: folders.get(key), label: TAVU_SJIS.decode(cnf.path.subarray(cnf.folder.length)), bytes: null });
+    }
+    for (const file of archive.files) {
+      const cut = file.path.lastIndexOf(slash) + 1;
+      const folder = folders.get(keyOf(file.path.subarray(0, cut)));
+      if (folder === undefined || cut === file.path.length) continue;
+      const name = file.path.subarray(cut);
+      bundle.folders[folder].entries.push({ name, label: TAVU_SJIS.decode(name), bytes: file.bytes });
+      const cnf = cnfs.get(keyOf(file.path));
+      if (cnf !== undefined && bundle.cnfs[cnf].bytes === null) bundle.cnfs[cnf].bytes = file.bytes;
+    }
+    return bundle;
   }
 
   // Files by path (bytes, "/" between folders) into the bundle of source: only the folders with
@@ -111,5 +146,5 @@ var TAVU_BUNDLES = (function () {
   }
 
 
-  return { isArchive, readArchive, group, fromChosenFolder, fromDroppedFolder };
+  return { isArchive, prepare, readArchive, fromArchive, fromChosenFolder, fromDroppedFolder };
 })();

@@ -2,14 +2,15 @@
 // nothing beside it. Every stylesheet and script the page loads from its folder is written into
 // the HTML (the worker and the WebAssembly module come along inside worker-source.js), any other
 // file it loads becomes a data: URL, and a file the page would fetch from the network, or a
-// reference this step cannot follow, stops the build.
-// Usage: node inline-page.js PAGE_DIR/index.html OUT.html
+// reference this step cannot follow, stops the build. With a notices file, its text opens the
+// page as a comment: the licences of the libraries the page holds go wherever the file goes.
+// Usage: node inline-page.js PAGE_DIR/index.html OUT.html [NOTICES]
 "use strict";
 const crypto = require("crypto");
 const fs = require("fs");
 const path = require("path");
 
-const [input, output] = process.argv.slice(2);
+const [input, output, notices] = process.argv.slice(2);
 const pageDir = path.dirname(path.resolve(input));
 
 function fail(message) {
@@ -165,7 +166,14 @@ for (const m of html.matchAll(pattern)) {
 }
 parts.push(html.slice(last));
 if (deferred.length > 0 && !/<\/body\s*>/i.test(html)) fail("a deferred script needs a </body> to go before");
-const page = parts.map((part) => (typeof part === "function" ? part() : part)).join("");
+let page = parts.map((part) => (typeof part === "function" ? part() : part)).join("");
+if (notices) {
+  const text = fs.readFileSync(notices, "utf8").trimEnd();
+  if (/<!--|--!?>/.test(text)) fail(`${notices} holds what would end or open a comment`);
+  const doctype = /^<!doctype html>\n?/i.exec(page);
+  if (!doctype) fail("the notices go after <!DOCTYPE html>, which the page does not begin with");
+  page = `${doctype[0]}<!--\n${text}\n-->\n${page.slice(doctype[0].length)}`;
+}
 
 const previous = fs.existsSync(output) ? fs.readFileSync(output, "utf8") : null;
 if (previous !== page) fs.writeFileSync(output, page);

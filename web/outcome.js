@@ -32,14 +32,24 @@ TAVU.outcome = (function () {
     zipUrl = null;
   }
 
+  // The entry of a folder by its name's bytes: a bundle has hundreds, looked up as many times.
+  const byName = new WeakMap();  // folder -> its entries by name, one character a byte
+  const keyOf = (bytes) => String.fromCharCode.apply(null, bytes);
+  function entryOf(folder, name) {
+    if (!byName.has(folder)) {
+      const entries = new Map();
+      for (const entry of folder.entries) if (!entries.has(keyOf(entry.name))) entries.set(keyOf(entry.name), entry);
+      byName.set(folder, entries);
+    }
+    return byName.get(folder).get(keyOf(name));
+  }
+
   // The zip: the merged .cnf first, then every file the core stores, in the order it names them,
   // under the very name bytes it gives them, with the bytes of the entries they came from.
   function bundleEntries(reply, folders, name) {
     const entries = [{ name: TAVU_SJIS.encode(name + ".cnf").bytes, bytes: reply.out }];
     for (const one of reply.stored) {
-      if (!one.copied) continue;
-      const from = folders[one.folder].entries.find((entry) => TAVU_SJIS.same(entry.name, one.name));
-      entries.push({ name: one.as, bytes: from.bytes });
+      if (one.copied) entries.push({ name: one.as, bytes: entryOf(folders[one.folder], one.name).bytes });
     }
     return entries;
   }
@@ -152,25 +162,42 @@ TAVU.outcome = (function () {
     box.append(element("p", "", w.gatheredCount(copied.length)));
     // Named, where it can be, by the file stored before it under the name its lines wrote.
     const foldedText = (text) => text.replace(/[A-Z]/g, (c) => c.toLowerCase());
-    const folded = (bytes) => foldedText(TAVU_SJIS.decode(bytes));
+    // Each stored name is decoded and folded once: a bundle stores hundreds.
+    const foldedOf = new Map();
+    const folded = (bytes) => {
+      if (!foldedOf.has(bytes)) foldedOf.set(bytes, foldedText(TAVU_SJIS.decode(bytes)));
+      return foldedOf.get(bytes);
+    };
     // The earlier files renamed from the same name took the numbers below this one's. The names
     // are compared as the lines write them: the earlier file, not renamed, is stored under its
-    // lines' name, and this one's is in the core's Renamed message.
+    // lines' name, and this one's is in the core's Renamed message. One pass, with the files
+    // stored so far by their folded names.
     const written = writtenNames(reply.err);
     const writtenOf = (one) => written.get(TAVU_SJIS.decode(one.as)) || TAVU_SJIS.decode(one.name);
-    list(w.renamedHeading, reply.stored.filter((one) => one.renamed && !one.same).map((one) => {
-      const as = TAVU_SJIS.decode(one.as);
-      const name = writtenOf(one);
-      const before = reply.stored.slice(0, reply.stored.indexOf(one)).filter((other) => other.copied);
-      const earlier = before.find((other) => folded(other.as) === foldedText(name));
-      return w.renamedItem({ where: whereOf(one), name, as, lines: one.lines,
-        earlier: earlier ? { where: whereOf(earlier), name: TAVU_SJIS.decode(earlier.as) } : null,
-        caseOnly: Boolean(earlier) && TAVU_SJIS.decode(earlier.as) !== name,
-        taken: before.filter((other) => other.renamed && foldedText(writtenOf(other)) === foldedText(name))
-          .map((other) => ({ where: whereOf(other), name: writtenOf(other), as: TAVU_SJIS.decode(other.as) })) });
-    }));
+    const firstStoredAs = new Map();  // folded stored name -> the first file stored under it
+    const renamedFrom = new Map();  // folded written name -> the files stored so far renamed from it
+    const renamed = [];
+    for (const one of reply.stored) {
+      if (one.renamed && !one.same) {
+        const as = TAVU_SJIS.decode(one.as);
+        const name = writtenOf(one);
+        const earlier = firstStoredAs.get(foldedText(name));
+        renamed.push(w.renamedItem({ where: whereOf(one), name, as, lines: one.lines,
+          earlier: earlier ? { where: whereOf(earlier), name: TAVU_SJIS.decode(earlier.as) } : null,
+          caseOnly: Boolean(earlier) && TAVU_SJIS.decode(earlier.as) !== name,
+          taken: (renamedFrom.get(foldedText(name)) || [])
+            .map((other) => ({ where: whereOf(other), name: writtenOf(other), as: TAVU_SJIS.decode(other.as) })) }));
+      }
+      if (!one.copied) continue;
+      if (!firstStoredAs.has(folded(one.as))) firstStoredAs.set(folded(one.as), one);
+      if (one.renamed) {
+        const key = foldedText(writtenOf(one));
+        renamedFrom.set(key, (renamedFrom.get(key) || []).concat([one]));
+      }
+    }
+    list(w.renamedHeading, renamed);
     // Named by the copy stored before it with those bytes, where the bundle has it.
-    const bytesOf = (one) => folders[one.folder].entries.find((entry) => TAVU_SJIS.same(entry.name, one.name)).bytes;
+    const bytesOf = (one) => entryOf(folders[one.folder], one.name).bytes;
     // A folder added twice is said once, for all its files.
     const copies = new Map(folders.map((folder, n) => [n, copiedFolder(folders, folder)]));
     const sameFolders = new Set();

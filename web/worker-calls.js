@@ -1,6 +1,7 @@
 // A worker started from a string, asked one question at a time by id: each call gives a promise
 // of the worker's answer. A worker that dies (out of memory, say) answers every call in flight
-// with { failed: stopped }, and the next call starts a new one.
+// with { failed: stopped }, and the next call starts a new one. start() starts the worker ahead of
+// its first question, so that loading it is not waited for then.
 "use strict";
 
 var TAVU_WORKER_CALLS = {
@@ -24,11 +25,13 @@ var TAVU_WORKER_CALLS = {
       return worker;
     }
     // The message goes with an id of its own; transfer as postMessage takes it.
-    return (message, transfer = []) =>
+    const ask = (message, transfer = []) =>
       new Promise((resolve) => {
         const id = nextRequest++;
         waiting.set(id, resolve);
         started().postMessage({ ...message, id }, transfer);
       });
+    ask.start = () => void started();
+    return ask;
   },
 };

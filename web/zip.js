@@ -1,15 +1,16 @@
 // Writes the merged bundle as one zip, in a worker of its own, so that a bundle of many files does
-// not hold up the page. fflate deflates; the headers are written here, because each name must be
-// the very bytes the core stores (Shift-JIS, as the bundles hold them), which fflate would turn
-// into UTF-8. So no entry is marked UTF-8, and the local and central headers say the same.
+// not hold up the page. The core's zlib deflates; the headers are written here, where each name is
+// the very bytes the core stores (Shift-JIS, as the bundles hold them). So no entry is marked
+// UTF-8, and the local and central headers say the same.
 //
 // The same entries give the same bytes: they go in the order given, each with one fixed time
 // stamp (1980-01-01 00:00, the first a zip can hold). The zip says it was made on Unix: for that
 // maker, unzip takes names as bytes and writes them as they are; for MS-DOS it would translate
 // them from an old code page. A Japanese Windows reads such names in its own code page.
 //
-// The page calls TAVU_ZIP.write(entries), a promise of the zip; the worker, built from fflate,
-// this file and zip-worker.js, calls TAVU_ZIP.writeNow(entries) itself.
+// The page calls TAVU_ZIP.write(entries), a promise of the zip; the worker, built from the core,
+// this file and zip-worker.js, calls TAVU_ZIP.writeNow(entries, deflate) itself, deflate giving
+// an entry's bytes deflated and their CRC-32, as { packed, crc }.
 "use strict";
 
 var TAVU_ZIP = (function () {
@@ -20,34 +21,18 @@ var TAVU_ZIP = (function () {
   const kFileMode = 0o100644;  // a plain file, readable by all
   const kMost = 0xffffffff;  // sizes and offsets past this would need zip64, which a bundle never does
 
-  let crcTable = null;
-  function crc32(bytes) {
-    if (!crcTable) {
-      crcTable = new Uint32Array(256);
-      for (let n = 0; n < 256; ++n) {
-        let c = n;
-        for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-        crcTable[n] = c >>> 0;
-      }
-    }
-    let c = 0xffffffff;
-    for (let i = 0; i < bytes.length; ++i) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
-    return (c ^ 0xffffffff) >>> 0;
-  }
-
   // entries: [{ name: Uint8Array, bytes: Uint8Array }] -> Uint8Array
-  function writeNow(entries) {
+  function writeNow(entries, deflate) {
     if (entries.length > 0xffff) throw new Error("more than 65535 files");
     const parts = [];
     const centrals = [];
     let offset = 0;
     for (const { name, bytes } of entries) {
-      const packed = fflate.deflateSync(bytes, { level: 6 });
+      const { packed, crc } = deflate(bytes);
       // A file deflate cannot shrink is stored as it is.
       const method = packed.length < bytes.length ? 8 : 0;
       const data = method === 8 ? packed : bytes;
       if (bytes.length > kMost || offset + 30 + name.length + data.length > kMost) throw new Error("the zip would pass 4 GB");
-      const crc = crc32(bytes);
       const local = new DataView(new ArrayBuffer(30));
       local.setUint32(0, 0x04034b50, true);
       local.setUint16(4, kVersion, true);
@@ -89,11 +74,12 @@ var TAVU_ZIP = (function () {
   }
 
   let askZipWorker = null;
+  const zipWorker = () => askZipWorker || (askZipWorker = TAVU_WORKER_CALLS.caller(TAVU_ZIP_WORKER_SOURCE, "the zip writer stopped"));
+  const prepare = () => zipWorker().start();
 
   function write(entries) {
-    if (!askZipWorker) askZipWorker = TAVU_WORKER_CALLS.caller(TAVU_ZIP_WORKER_SOURCE, "the zip writer stopped");
-    return askZipWorker({ entries }).then((answer) => (answer.zip ? answer.zip : Promise.reject(new Error(answer.failed))));
+    return zipWorker()({ entries }).then((answer) => (answer.zip ? answer.zip : Promise.reject(new Error(answer.failed))));
   }
 
-  return { write, writeNow };
+  return { prepare, write, writeNow };
 })();

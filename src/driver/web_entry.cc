@@ -11,9 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/archive.h"
 #include "document/content_kind.h"
 #include "document/reader.h"
 #include "driver/run.h"
+
+#ifdef TAVU_READS_ARCHIVES
+#include <zlib.h>
+#endif
 
 namespace {
 
@@ -190,6 +195,64 @@ std::uint8_t* lookAt(const std::uint8_t* bytes, std::uint32_t size) {
   return handedOver(answer);
 }
 
+std::uint8_t* archiveAnswer(const std::uint8_t* request, std::uint32_t size) {
+  FieldReader fields(std::string_view(reinterpret_cast<const char*>(request), size));
+  const std::string name = fields.bytes();
+  const std::string bytes = fields.bytes();
+  tavu::UnpackBudget budget;
+  tavu::ArchiveReading reading = tavu::readArchive(tavu::archiveFormatOf(name, bytes), bytes, budget);
+  const std::vector<tavu::OfferedCnf> offered = tavu::offeredCnfs(reading.entries);
+
+  std::string answer;
+  putCount(answer, 0);
+  putCount(answer, reading.read ? 1 : 0);
+  putBytes(answer, reading.code);
+  putBytes(answer, reading.reason);
+  const auto files = std::count_if(reading.entries.begin(), reading.entries.end(),
+                                   [](const auto& entry) { return !entry.isFolder; });
+  putCount(answer, static_cast<std::uint32_t>(files));
+  for (auto& entry : reading.entries) {
+    if (entry.isFolder) continue;
+    putBytes(answer, entry.path);
+    putBytes(answer, entry.bytes);
+    // An archive may unpack to hundreds of megabytes: each file is held once, in the answer.
+    std::string().swap(entry.bytes);
+  }
+  putCount(answer, static_cast<std::uint32_t>(offered.size()));
+  for (const auto& cnf : offered) {
+    putBytes(answer, cnf.path);
+    putBytes(answer, cnf.folder);
+  }
+  return handedOver(answer);
+}
+
+#ifdef TAVU_READS_ARCHIVES
+std::uint8_t* deflated(const std::uint8_t* bytes, std::uint32_t size) {
+  // One stream for every call: a zip of hundreds of small files would spend more on setting one
+  // up than on deflating.
+  static z_stream stream{};
+  static bool ready = false;
+  if (!ready) {
+    if (deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return nullptr;
+    ready = true;
+  } else if (deflateReset(&stream) != Z_OK) {
+    return nullptr;
+  }
+  std::string answer;
+  putCount(answer, 0);
+  putCount(answer, static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), bytes, size)));
+  const std::size_t head = answer.size();
+  answer.resize(head + deflateBound(&stream, size));
+  stream.next_in = const_cast<Bytef*>(bytes);
+  stream.avail_in = size;
+  stream.next_out = reinterpret_cast<Bytef*>(answer.data() + head);
+  stream.avail_out = static_cast<uInt>(answer.size() - head);
+  if (deflate(&stream, Z_FINISH) != Z_STREAM_END) return nullptr;
+  answer.resize(head + stream.total_out);
+  return handedOver(answer);
+}
+#endif
+
 }  // namespace
 
 extern "C" std::uint8_t* tavu_run(const std::uint8_t* request, std::uint32_t size) {
@@ -206,4 +269,26 @@ extern "C" std::uint8_t* tavu_look(const std::uint8_t* bytes, std::uint32_t size
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
+}
+
+extern "C" std::uint8_t* tavu_archive(const std::uint8_t* request, std::uint32_t size) {
+  try {
+    return archiveAnswer(request, size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+extern "C" std::uint8_t* tavu_deflate(const std::uint8_t* bytes, std::uint32_t size) {
+#ifdef TAVU_READS_ARCHIVES
+  try {
+    return deflated(bytes, size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+#else
+  (void)bytes;
+  (void)size;
+  return nullptr;
+#endif
 }

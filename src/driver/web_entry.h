@@ -1,7 +1,8 @@
 // The browser page's ways into the program: a run, with the options and the files as bytes in
 // and both streams, the exit status and the object numbers each file received out, as run()
-// gives them; and a look at one file as the page adds it, which also says whether the page
-// should take it at all.
+// gives them; a look at one file as the page adds it, which also says whether the page should
+// take it at all; an archive read as the command line reads it; and zlib's deflate for the zip
+// the page writes.
 #pragma once
 
 #include <cstdint>
@@ -35,3 +36,17 @@ extern "C" std::uint8_t* tavu_run(const std::uint8_t* request, std::uint32_t siz
 // a kind the page does not read, 2 for a picture, 3 for other binary data, and the name of the
 // signature found (a byte string, empty for 0 and 3). Null when out of memory.
 extern "C" std::uint8_t* tavu_look(const std::uint8_t* bytes, std::uint32_t size);
+
+// The request: the archive's name and its bytes, each a byte string as above. The answer, in
+// memory that the caller releases with free(): its total length; 1 if it was read, else 0; the
+// reason's code and its English words (both empty when read); the count of files and, for each,
+// its path (the archive's bytes, "/" between folders) and its bytes; then the count of .cnf files
+// the archive offers and, for each, its path and its folder ("" or ending in "/"). A file whose
+// name or first bytes are not an archive's is refused with the code "not-archive", and the
+// page reads it as a .cnf, as the command line does. Null when out of memory.
+extern "C" std::uint8_t* tavu_archive(const std::uint8_t* request, std::uint32_t size);
+
+// The bytes deflated (raw deflate, no zlib header, level 6), as a zip entry holds them; out, in
+// memory that the caller releases with free(): the answer's total length, the CRC-32 of the bytes
+// given, then the deflated bytes. Null when out of memory, or in a build without zlib.
+extern "C" std::uint8_t* tavu_deflate(const std::uint8_t* bytes, std::uint32_t size);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/expected.h"
+#include "support/process.h"
 
 namespace tavu {
 namespace {
@@ -39,6 +40,13 @@ class AnswerReader {
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i) value = value << 8 | answer_[at_ + static_cast<std::size_t>(i)];
     at_ += 4;
+    return value;
+  }
+
+  // What is left of the answer, when its last field is bytes with no length of their own.
+  std::string rest() {
+    std::string value(reinterpret_cast<const char*>(answer_ + at_), total_ - at_);
+    at_ = total_;
     return value;
   }
 
@@ -249,6 +257,180 @@ TEST(WebEntry, CountsBeyondTheRequestAreNotMet) {
   EXPECT_EQ(answer[4], 2);  // the status
   std::free(answer);
 }
+
+struct ArchiveAnswer {
+  bool read = false;
+  std::string code;
+  std::string reason;
+  std::vector<std::pair<std::string, std::string>> files;    // path, bytes
+  std::vector<std::pair<std::string, std::string>> offered;  // path, folder
+};
+
+ArchiveAnswer readArchiveAs(const std::string& name, const std::string& bytes) {
+  std::string request;
+  putBytes(request, name);
+  putBytes(request, bytes);
+  AnswerReader answer(tavu_archive(reinterpret_cast<const std::uint8_t*>(request.data()),
+                                   static_cast<std::uint32_t>(request.size())));
+  ArchiveAnswer result;
+  result.read = answer.count() == 1;
+  result.code = answer.bytes();
+  result.reason = answer.bytes();
+  for (std::uint32_t n = answer.count(); n > 0; --n) {
+    std::string path = answer.bytes();
+    result.files.emplace_back(path, answer.bytes());
+  }
+  for (std::uint32_t n = answer.count(); n > 0; --n) {
+    std::string path = answer.bytes();
+    result.offered.emplace_back(path, answer.bytes());
+  }
+  return result;
+}
+
+std::string fixture(const std::string& name) {
+  return test::readFile(std::string(TAVU_ARCHIVE_FIXTURES) + "/" + name);
+}
+
+const std::string kNotArchive = "#0 a.cel\r\n";
+
+TEST(WebEntry, AFileThatIsNoArchiveIsSaidToBeNone) {
+  // By its name or by its first bytes: the page then reads it as a .cnf, as the command line does.
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"x.zip", kNotArchive}, {"x.LZH", kNotArchive}, {"stored.zip.cnf", fixture("stored.zip")}}) {
+    const ArchiveAnswer answer = readArchiveAs(name, bytes);
+    EXPECT_FALSE(answer.read) << name;
+    EXPECT_EQ(answer.code, "not-archive") << name;
+    EXPECT_EQ(answer.reason, "not an archive") << name;
+    EXPECT_TRUE(answer.files.empty() && answer.offered.empty()) << name;
+  }
+}
+
+#ifdef TAVU_READS_ARCHIVES
+
+TEST(WebEntry, ReadsAnArchiveWithTheCnfFilesItOffers) {
+  const struct {
+    std::string name;
+    std::vector<std::string> paths;  // the files, folders left out
+    std::vector<std::pair<std::string, std::string>> offered;
+  } cases[] = {
+      {"stored.zip", {"sub/a.cnf", "b.cel"}, {{"sub/a.cnf", "sub/"}}},
+      {"deflate.zip", {"a.cnf", "sub/b.cel", "empty.txt"}, {{"a.cnf", ""}}},
+      {"folders.lzh", {"top/sub/a.cnf"}, {{"top/sub/a.cnf", "top/sub/"}}},
+      {"sjis-level1.lzh",
+       {"\x83\x5c/\x95\x5c.cnf", "\x83\x5c/\x82\xa0.cel", "x\x83\x5c.cel"},
+       {{"\x83\x5c/\x95\x5c.cnf", "\x83\x5c/"}}},
+  };
+  for (const auto& c : cases) {
+    const ArchiveAnswer answer = readArchiveAs(c.name, fixture(c.name));
+    EXPECT_TRUE(answer.read) << c.name << ": " << answer.reason;
+    EXPECT_EQ(answer.code, "") << c.name;
+    std::vector<std::string> paths;
+    for (const auto& file : answer.files) paths.push_back(file.first);
+    EXPECT_EQ(paths, c.paths) << c.name;
+    EXPECT_EQ(answer.offered, c.offered) << c.name;
+  }
+  // The bytes are the entries' own, as the core's reader gives them.
+  const ArchiveAnswer deflated = readArchiveAs("deflate.zip", fixture("deflate.zip"));
+  ASSERT_EQ(deflated.files.size(), 3u);
+  EXPECT_EQ(deflated.files[0].second.size(), 120u);
+  EXPECT_EQ(deflated.files[0].second.substr(0, 20), "#0 a.cel\r\n#1 b.cel\r\n");
+  EXPECT_EQ(deflated.files[1].second.size(), 512u);
+  EXPECT_EQ(deflated.files[2].second, "");
+}
+
+TEST(WebEntry, RefusesAnArchiveWithTheCoreReason) {
+  const struct {
+    std::string name;
+    std::string code;
+    std::string reason;
+  } cases[] = {
+      {"bad-crc.lzh", "damaged", "an entry's bytes do not match its check sum"},
+      {"truncated.lzh", "truncated", "the archive is cut short"},
+      {"imploded.zip", "method", "method 6 (imploded)"},
+  };
+  for (const auto& c : cases) {
+    const ArchiveAnswer answer = readArchiveAs(c.name, fixture(c.name));
+    EXPECT_FALSE(answer.read) << c.name;
+    EXPECT_EQ(answer.code, c.code) << c.name;
+    EXPECT_EQ(answer.reason, c.reason) << c.name;
+    EXPECT_TRUE(answer.files.empty() && answer.offered.empty()) << c.name;
+  }
+}
+
+std::uint32_t crc32Of(const std::string& bytes) {
+  std::uint32_t crc = 0xffffffff;
+  for (const char c : bytes) {
+    crc ^= static_cast<unsigned char>(c);
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) != 0 ? 0xedb88320 ^ (crc >> 1) : crc >> 1;
+  }
+  return crc ^ 0xffffffff;
+}
+
+// A zip of one deflated entry around bytes that tavu_deflate gave, for the core's reader to check.
+std::string zipOfDeflated(const std::string& plain, std::uint32_t crc, const std::string& packed) {
+  const auto put16 = [](std::string& out, std::uint32_t value) {
+    out.push_back(static_cast<char>(value & 0xff));
+    out.push_back(static_cast<char>(value >> 8 & 0xff));
+  };
+  // version, flags, method 8, time, date, CRC, packed and plain sizes, name length, extra length
+  std::string shared;
+  put16(shared, 20);
+  put16(shared, 0);
+  put16(shared, 8);
+  put16(shared, 0);
+  put16(shared, 0x21);
+  putCount(shared, crc);
+  putCount(shared, static_cast<std::uint32_t>(packed.size()));
+  putCount(shared, static_cast<std::uint32_t>(plain.size()));
+  put16(shared, 5);
+  put16(shared, 0);
+  std::string zip("PK\x03\x04", 4);
+  zip += shared + "a.cel" + packed;
+  const auto central = static_cast<std::uint32_t>(zip.size());
+  zip += std::string("PK\x01\x02", 4);
+  put16(zip, 20);
+  zip += shared;
+  zip += std::string(14, '\0');  // comment length, disk, attributes, and the local header at 0
+  zip += "a.cel";
+  const auto centralSize = static_cast<std::uint32_t>(zip.size()) - central;
+  zip += std::string("PK\x05\x06\0\0\0\0\x01\0\x01\0", 12);
+  putCount(zip, centralSize);
+  putCount(zip, central);
+  put16(zip, 0);
+  return zip;
+}
+
+TEST(WebEntry, DeflatesAsAZipEntryHoldsIt) {
+  std::string repeated;
+  for (int i = 0; i < 60; ++i) repeated += "test bytes " + std::to_string(i % 7) + " ";
+  // Called several times over, as the page's zip does, each from a fresh start.
+  for (const std::string& plain : {repeated, std::string(), std::string("\x00\xff\x81\x40", 4), repeated}) {
+    AnswerReader answer(tavu_deflate(reinterpret_cast<const std::uint8_t*>(plain.data()),
+                                     static_cast<std::uint32_t>(plain.size())));
+    const std::uint32_t crc = answer.count();
+    EXPECT_EQ(crc, crc32Of(plain));
+    const std::string packed = answer.rest();
+    const ArchiveAnswer read = readArchiveAs("a.zip", zipOfDeflated(plain, crc, packed));
+    EXPECT_TRUE(read.read) << read.reason;
+    EXPECT_EQ(read.files, (std::vector<std::pair<std::string, std::string>>{{"a.cel", plain}}));
+    if (plain == repeated) {
+      EXPECT_LT(packed.size(), plain.size() / 4);
+    }
+  }
+}
+
+#else
+
+TEST(WebEntry, ThisBuildReadsNoArchives) {
+  const ArchiveAnswer answer = readArchiveAs("deflate.zip", fixture("deflate.zip"));
+  EXPECT_FALSE(answer.read);
+  EXPECT_EQ(answer.code, "no-reader");
+  EXPECT_EQ(answer.reason, "this build of TAVU reads no archives");
+  const std::string plain = "#0 a.cel\r\n";
+  EXPECT_EQ(tavu_deflate(reinterpret_cast<const std::uint8_t*>(plain.data()), 10), nullptr);
+}
+
+#endif
 
 }  // namespace
 }  // namespace tavu

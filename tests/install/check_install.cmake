@@ -5,7 +5,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 if(WINDOWS)
-  set(expected tavu${EXE_SUFFIX} tavu.txt tavu.ja.txt README.md README.ja.md LICENSE examples/face.cnf examples/body.cnf examples/room.cnf
+  set(expected tavu${EXE_SUFFIX} tavu.txt tavu.ja.txt README.md README.ja.md LICENSE THIRD-PARTY-NOTICES examples/face.cnf examples/body.cnf examples/room.cnf
       examples/merged.cnf)
   set(program ${PREFIX}/tavu${EXE_SUFFIX})
 else()
@@ -16,6 +16,7 @@ else()
     share/doc/tavu/README.md
     share/doc/tavu/README.ja.md
     share/doc/tavu/LICENSE
+    share/doc/tavu/THIRD-PARTY-NOTICES
     share/doc/tavu/examples/face.cnf
     share/doc/tavu/examples/body.cnf
     share/doc/tavu/examples/room.cnf
@@ -26,8 +27,7 @@ if(WEB)
   list(APPEND expected share/tavu/web/index.html share/tavu/web/style.css share/tavu/web/app.js
        share/tavu/web/worker-source.js)
   list(APPEND expected share/tavu/web/words.js share/tavu/web/sjis.js share/tavu/web/worker-calls.js share/tavu/web/bundles.js share/tavu/web/zip.js
-       share/tavu/web/state.js share/tavu/web/core-client.js share/tavu/web/list.js share/tavu/web/outcome.js
-       share/tavu/web/archive-worker-source.js share/tavu/web/zip-worker-source.js)
+       share/tavu/web/state.js share/tavu/web/core-client.js share/tavu/web/list.js share/tavu/web/outcome.js)
 endif()
 if(PAGE AND WINDOWS)
   list(APPEND expected tavu.html)

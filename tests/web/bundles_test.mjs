@@ -163,11 +163,19 @@ function compareZip(zip, cli, cnfName, what) {
 // --- The page ---
 
 const browser = await launchBrowser(path.join(scratch, "profile"), { looseFileAccess: true });
-async function open(viewport = { width: 1100, height: 1400 }, language = null) {
+// archiveReader, when given, is the source of a stand-in for the archive worker, in place before
+// the page starts its own.
+async function open(viewport = { width: 1100, height: 1400 }, language = null, archiveReader = null) {
   const { page, download } = await newPage(browser, downloads);
   await page.setViewport(viewport);
   const errors = [];
   page.on("pageerror", (error) => errors.push(String(error)));
+  if (archiveReader) {
+    // Held where the page's own definition of the source cannot replace it.
+    await page.evaluateOnNewDocument((source) => {
+      Object.defineProperty(window, "TAVU_ARCHIVE_WORKER_SOURCE", { value: source, writable: false });
+    }, archiveReader);
+  }
   await page.goto("file://" + path.resolve(pageDir, "index.html"));
   // The page remembers the language last chosen; each test starts from the one it names.
   await page.click(`[data-language=${language || "en"}]`);
@@ -611,9 +619,8 @@ try {
     const damaged = Buffer.from(hat);
     damaged[hat.indexOf("plain test bytes: a different skirt")] ^= 0xff;  // a stored entry's byte: its CRC fails
     const refusals = [
-      ["cut.lzh", hat.subarray(0, 60), "could not be read, so nothing of it was added. The archive reader says, in its own words: “"],
-      ["damaged.lzh", damaged, "could not be read, so nothing of it was added. The archive reader says, in its own words: “"],
-      ["letter.zip", Buffer.from("Dear friend,\r\nthis is no archive.\r\n"), "could not be read"],
+      ["cut.lzh", hat.subarray(0, 60), "could not be read, because it is cut short, as a download that did not finish, so nothing of it was added."],
+      ["damaged.lzh", damaged, "could not be read, because it is damaged (what it holds fails its own checks), so nothing of it was added."],
       ["pictures.zip", writeZip([{ name: "a.cel", bytes: Buffer.from("plain test bytes") }]), "holds no .cnf file, so nothing was added."],
     ];
     await it.choose([lzh("face")]);
@@ -641,9 +648,18 @@ try {
       "Use “Choose a folder…” to add it." && sameList(await it.names(), ["face.cnf"]) && (await it.focused()) === "choose-folder",
     `a dropped folder that a page opened from disk cannot read is said so in plain words, without the browser's message, ` +
       `naming Choose a folder, and the list stays as it was: ${unread}`);
+    // A file that has only an archive's name is taken as any other file, as the command line reads it.
+    fs.writeFileSync(path.join(scratch, "letter.zip"), "Dear friend,\r\nthis is no archive.\r\n");
+    const refusedBefore = await it.texts("#refused li span");
+    await it.choose([path.join(scratch, "letter.zip")]);
+    await page.waitForFunction(() => document.querySelectorAll("#files > li").length === 2);
+    check(sameList(await it.names(), ["face.cnf", "letter.zip"]) && sameList(await it.texts("#refused li span"), refusedBefore),
+      "letter.zip, which is no archive, is added as a file to merge, as the command line reads it");
+    await page.click('#files li:nth-child(2) button[data-action="remove"]');
+    await page.waitForFunction(() => document.querySelectorAll("#files > li").length === 1);
     // Merged with them listed, the outcome says first that they are left out.
     await it.merge();
-    check((await it.text("#outcome-head")) === "Merged 1 file. cut.lzh, damaged.lzh, letter.zip, pictures.zip and hat could not be " +
+    check((await it.text("#outcome-head")) === "Merged 1 file. cut.lzh, damaged.lzh, pictures.zip and hat could not be " +
       "added, so they are not in this merge." && (await page.$eval("#outcome", (e) => e.className)) === "outcome warned",
     "a merge with archives and a folder that could not be read says so first, as a warning, never as a plain success");
     await it.shot("left-out.png");
@@ -652,29 +668,26 @@ try {
     check(narrow <= 375, `at phone width the list of what was not added fits the screen (${narrow} CSS pixels wide)`);
     await it.shot("left-out-phone.png");
     await page.setViewport({ width: 1100, height: 1400 });
-    // In Japanese, the reader's English reason is marked as its own words.
+    // In Japanese, the core's reason is worded in Japanese.
     await page.click("[data-language=ja]");
     const cutJa = (await it.texts("#refused li span"))[0];
     await it.shot("left-out-ja.png");
-    check(cutJa.startsWith("cut.lzh を読めなかったので、何も追加しませんでした。書庫を読むプログラムのメッセージ（英語の原文のまま）：「"),
-      "in Japanese, a reason the page has no words for is shown as the archive reader's own words, in English: " + cutJa);
+    check(cutJa.startsWith("cut.lzh を読めなかったので、何も追加しませんでした。書庫が途中で切れています"),
+      "in Japanese, the core's reason for refusing an archive is said in Japanese: " + cutJa);
     await page.click("[data-language=en]");
     check(it.errors.length === 0, "the page reports no script errors " + JSON.stringify(it.errors));
     await page.close();
   }
 
   // --- The archive reader's reasons, by code: a stand-in reader answers as the core's reader
-  // will, with a code beside its English reason, or dies ---
+  // does, with a code beside its English reason, or dies ---
   {
-    const it = await open(undefined, "ja");
-    const { page } = it;
-    await page.evaluate(() => {
-      TAVU_ARCHIVE_WORKER_SOURCE = `self.onmessage = (event) => {
+    const it = await open(undefined, "ja", `self.onmessage = (event) => {
         const answers = { 1: { code: "encrypted", failed: "entry 2 is encrypted" }, 2: { code: "new-code", failed: "a reason of its own" } };
         if (answers[event.data.id]) self.postMessage({ id: event.data.id, ...answers[event.data.id] });
         else throw new Error("out of memory");
-      };`;
-    });
+      };`);
+    const { page } = it;
     const told = [];
     for (const name of ["locked.lzh", "odd.zip", "dies.lzh"]) {
       fs.writeFileSync(path.join(scratch, name), "plain test bytes");

@@ -20,7 +20,12 @@ fs.copyFileSync(single, path.join(alone, "tavu.html"));
 const pageUrl = "file://" + path.join(alone, "tavu.html");
 const size = fs.statSync(single).size;
 console.log(`tavu.html: ${size} bytes`);
-check(size <= 2.5 * 1024 * 1024, "tavu.html, with the archive reader inside, is at most 2.5 MB");
+check(size <= 1000 * 1000, "tavu.html, the core's module inside once for both its workers, is at most 1 MB");
+const opening = fs.readFileSync(single, "utf8").slice(0, 16384);
+check(/^<!DOCTYPE html>\n<!--\n/.test(opening) &&
+  ["Copyright (c) 2011, 2012, Simon Howard", "Copyright (C) 1995-2022 Jean-loup Gailly and Mark Adler",
+    "This notice may not be removed or altered from any source distribution."].every((line) => opening.includes(line)),
+  "tavu.html opens with the licences of lhasa and zlib, which it holds");
 
 const browser = await launchBrowser(path.join(scratch, "profile"));
 
