@@ -100,6 +100,19 @@ void appendPathParts(std::string& path, std::string_view stored, std::string_vie
   addPart(stored.size());
 }
 
+bool endsWithSeparator(std::string_view stored, std::string_view separators) {
+  bool separator = false;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const auto c = static_cast<unsigned char>(stored[i]);
+    separator = c == '/' || separators.find(static_cast<char>(c)) != std::string_view::npos;
+    if (!separator && isLeadByte(c) && i + 1 < stored.size() &&
+        isTrailByte(static_cast<unsigned char>(stored[i + 1]))) {
+      ++i;
+    }
+  }
+  return separator;
+}
+
 ArchiveReading readArchive(ArchiveFormat format, std::string_view bytes, UnpackBudget& budget) {
 #ifdef TAVU_READS_ARCHIVES
   ArchiveReading reading;

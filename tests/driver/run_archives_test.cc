@@ -210,6 +210,47 @@ TEST(RunArchives, GatheringLooksInTheCnfsFolderInsideItsArchive) {
   EXPECT_EQ(opened["hat.zip"], 1);
 }
 
+TEST(RunArchives, AZipMadeOnWindowsPartsItsFoldersAtBackslashes) {
+  // ソ ends in 0x5C, and "hat\ソ" is a file of hat all the same.
+  const std::vector<ZipEntry> entries = {{"hat\\", ""},
+                                         {"hat\\hat.cnf", "#0 hat.cel\n#1 \x83\x5c\n"},
+                                         {"hat\\hat.cel", "hat"},
+                                         {"hat\\\x83\x5c", "so"}};
+  const auto madeOn = [&](std::uint8_t host) {
+    std::vector<ZipEntry> made = entries;
+    for (ZipEntry& entry : made) entry.host = host;
+    return zipOf(made);
+  };
+  const std::string found =
+      converted("pack.zip/hat/hat.cnf") + "TAVU : Gathered 2 files (2 copied, 0 renamed)\r\n";
+  const Files stored = {{"hat.cel", "hat"}, {"\x83\x5c", "so"}};
+  const struct {
+    std::uint8_t host;
+    std::string err;
+    Files stored;
+  } cases[] = {
+      {0, found, stored},
+      {11, found, stored},
+      // On Unix a name may hold "\".
+      {3,
+       converted("pack.zip/hat\\hat.cnf") +
+           "TAVU : Warning  filename = pack.zip/hat\\hat.cnf  line = 0 : hat.cel not found\r\n"
+           "TAVU : Warning  filename = pack.zip/hat\\hat.cnf  line = 1 : \x83\x5c not found\r\n"
+           "TAVU : Gathered 0 files (0 copied, 0 renamed)\r\n",
+       {}},
+  };
+  for (const auto& c : cases) {
+    MemoryFolders here;
+    const RunResult result = runWith({"/D", "pack.zip"}, {{"pack.zip", madeOn(c.host)}}, &here);
+    EXPECT_EQ(result.status, kWritten) << int{c.host} << result.err;
+    EXPECT_EQ(result.out, "#0\that.cel \r\n#1\t\x83\x5c \r\n") << int{c.host};
+    EXPECT_EQ(result.err, c.err) << int{c.host};
+    Files gathered;
+    for (const auto& [name, bytes] : here.entries) gathered[name] = bytes.value_or("");
+    EXPECT_EQ(gathered, c.stored) << int{c.host};
+  }
+}
+
 TEST(RunArchives, EachArchiveIsReadOncePerRun) {
   std::map<std::string, int> opened;
   MemoryFolders here;
