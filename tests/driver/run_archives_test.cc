@@ -76,6 +76,8 @@ TEST(RunArchives, APathThroughTheArchiveChoosesTheCnf) {
       {"pack.zip/case", "pack.zip/case.cnf"},
       {"pack.zip/CASE", "pack.zip/Case.cnf"},
       {"pack.zip/\x95\x5c/\x83\x5c", "pack.zip/\x95\x5c/\x83\x5c.cnf"},
+      // Separators as a folder on disk takes them.
+      {"pack.zip//sub//Hat.cnf", "pack.zip/sub/Hat.cnf"},
 #ifdef _WIN32
       {"pack.zip\\sub\\hat.cnf", "pack.zip/sub/Hat.cnf"},
       {"pack.zip\\\x95\x5c\\\x83\x5c.cnf", "pack.zip/\x95\x5c/\x83\x5c.cnf"},
