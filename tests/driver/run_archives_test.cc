@@ -63,6 +63,20 @@ TEST(RunArchives, TheArchivesOnlyCnfIsMergedAndNamedInsideIt) {
                             converted("a.zip/a/a.cnf") + converted("B.ZIP/b.CNF"));
 }
 
+TEST(RunArchives, WhatMacOsKeepsOfEachFileIsNoCnf) {
+  const std::string attributes("\x00\x05\x16\x07\x00\x02\x00\x00", 8);
+  const Files files{{"mac.zip", zipOf({{"aurora/aurora.cnf", "#3 a.cel\n"},
+                                       {"aurora/a.cel", "a"},
+                                       {"__MACOSX/aurora/._aurora.cnf", attributes},
+                                       {"__MACOSX/aurora/._a.cel", attributes}})}};
+  MemoryFolders here;
+  const RunResult result = runWith({"/D", "mac.zip"}, files, &here);
+  EXPECT_EQ(result.status, kWritten) << result.err;
+  EXPECT_EQ(result.out, "#0\ta.cel \r\n");
+  EXPECT_EQ(result.err,
+            converted("mac.zip/aurora/aurora.cnf") + "TAVU : Gathered 1 files (1 copied, 0 renamed)\r\n");
+}
+
 TEST(RunArchives, APathThroughTheArchiveChoosesTheCnf) {
   const std::pair<std::string, std::string> cases[] = {
       {"pack.zip/top.cnf", "pack.zip/top.cnf"},
