@@ -100,6 +100,19 @@ void appendPathParts(std::string& path, std::string_view stored, std::string_vie
   addPart(stored.size());
 }
 
+bool endsWithSeparator(std::string_view stored, std::string_view separators) {
+  bool separator = false;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const auto c = static_cast<unsigned char>(stored[i]);
+    separator = c == '/' || separators.find(static_cast<char>(c)) != std::string_view::npos;
+    if (!separator && isLeadByte(c) && i + 1 < stored.size() &&
+        isTrailByte(static_cast<unsigned char>(stored[i + 1]))) {
+      ++i;
+    }
+  }
+  return separator;
+}
+
 ArchiveReading readArchive(ArchiveFormat format, std::string_view bytes, UnpackBudget& budget) {
 #ifdef TAVU_READS_ARCHIVES
   ArchiveReading reading;
@@ -129,7 +142,9 @@ std::vector<OfferedCnf> offeredCnfs(const std::vector<ArchiveEntry>& entries) {
   std::vector<std::string> folders;                       // in the order each first appears
   std::vector<std::pair<std::size_t, OfferedCnf>> found;  // each with its folder's place
   for (const ArchiveEntry& entry : entries) {
-    if (entry.isFolder) continue;
+    // What macOS's own zipping keeps of each file's attributes, "__MACOSX/aurora/._aurora.cnf"
+    // beside "aurora/aurora.cnf", is no document.
+    if (entry.isFolder || entry.path.starts_with("__MACOSX/")) continue;
     const std::size_t cut = entry.path.rfind('/');
     std::string folder = cut == std::string::npos ? std::string() : entry.path.substr(0, cut + 1);
     const auto known = std::find(folders.begin(), folders.end(), folder);

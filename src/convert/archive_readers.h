@@ -31,6 +31,9 @@ class UnpackLimits {
 // (an LZH path may use "\" or 0xFF), an extra one only outside a Shift-JIS double-byte character;
 // empty parts dropped, so that no path begins or ends with "/".
 void appendPathParts(std::string& path, std::string_view stored, std::string_view separators);
+// Whether a stored path ends in a separator, as a folder's does: "/", or one of the extra ones
+// outside a double-byte character.
+bool endsWithSeparator(std::string_view stored, std::string_view separators);
 
 #ifdef TAVU_READS_ARCHIVES
 ArchiveReading readLzh(std::string_view bytes, const UnpackBudget& budget);

@@ -236,15 +236,24 @@ ArchiveReading readZip(std::string_view bytes, const UnpackBudget& budget) {
     central.remove_prefix(length);
 
     ArchiveEntry unpacked;
-    appendPathParts(unpacked.path, entry.name, "");
-    if (entry.name.ends_with('/')) {
+    // Tools on MS-DOS and Windows may part folders with "\", which no name there may hold; it
+    // parts them only outside a double-byte character, as the second byte of ソ is "\" too.
+    const std::uint64_t host = entry.madeBy >> 8;
+    constexpr std::uint64_t kMsDos = 0;
+    constexpr std::uint64_t kHpfs = 6;
+    constexpr std::uint64_t kNtfs = 11;
+    constexpr std::uint64_t kVfat = 14;
+    const bool backslashParts = host == kMsDos || host == kHpfs || host == kNtfs || host == kVfat;
+    const std::string_view separators = backslashParts ? "\\" : "";
+    appendPathParts(unpacked.path, entry.name, separators);
+    if (endsWithSeparator(entry.name, separators)) {
       unpacked.isFolder = true;
       reading.entries.push_back(std::move(unpacked));
       continue;
     }
     // A link is neither a file nor a folder that gathering could look in.
     constexpr std::uint64_t kUnix = 3;
-    if (entry.madeBy >> 8 == kUnix && (entry.attributes >> 16 & 0170000) == 0120000) continue;
+    if (host == kUnix && (entry.attributes >> 16 & 0170000) == 0120000) continue;
     // Bit 0: encrypted; bit 6: strongly encrypted; method 99: AES.
     if ((entry.flags & 0x41) != 0 || entry.method == 99) return archiveRefusal("encrypted", "encrypted");
     if (entry.method != 0 && entry.method != 8) {

@@ -39,10 +39,20 @@ void refuse(std::ostream& err, const std::string& name, const std::string& why) 
   err << message << std::flush;
 }
 
-// A path typed inside an archive, with "/" between its folders as the archive stores them.
+// A path typed inside an archive, with "/" between its folders as the archive stores them: one
+// "/" for each run of separators, none first or last, as "hat//hat.cnf" on disk is "hat/hat.cnf".
 std::string archivePath(std::string_view typed) {
-  std::string path(typed);
-  for (const std::size_t separator : separatorsIn(path, kArchiveSeparators)) path[separator] = '/';
+  std::string path;
+  std::size_t start = 0;
+  std::vector<std::size_t> ends = separatorsIn(typed, kArchiveSeparators);
+  ends.push_back(typed.size());
+  for (const std::size_t end : ends) {
+    if (end > start) {
+      if (!path.empty()) path += '/';
+      path.append(typed.substr(start, end - start));
+    }
+    start = end + 1;
+  }
   return path;
 }
 

@@ -63,6 +63,20 @@ TEST(RunArchives, TheArchivesOnlyCnfIsMergedAndNamedInsideIt) {
                             converted("a.zip/a/a.cnf") + converted("B.ZIP/b.CNF"));
 }
 
+TEST(RunArchives, WhatMacOsKeepsOfEachFileIsNoCnf) {
+  const std::string attributes("\x00\x05\x16\x07\x00\x02\x00\x00", 8);
+  const Files files{{"mac.zip", zipOf({{"aurora/aurora.cnf", "#3 a.cel\n"},
+                                       {"aurora/a.cel", "a"},
+                                       {"__MACOSX/aurora/._aurora.cnf", attributes},
+                                       {"__MACOSX/aurora/._a.cel", attributes}})}};
+  MemoryFolders here;
+  const RunResult result = runWith({"/D", "mac.zip"}, files, &here);
+  EXPECT_EQ(result.status, kWritten) << result.err;
+  EXPECT_EQ(result.out, "#0\ta.cel \r\n");
+  EXPECT_EQ(result.err,
+            converted("mac.zip/aurora/aurora.cnf") + "TAVU : Gathered 1 files (1 copied, 0 renamed)\r\n");
+}
+
 TEST(RunArchives, APathThroughTheArchiveChoosesTheCnf) {
   const std::pair<std::string, std::string> cases[] = {
       {"pack.zip/top.cnf", "pack.zip/top.cnf"},
@@ -76,6 +90,8 @@ TEST(RunArchives, APathThroughTheArchiveChoosesTheCnf) {
       {"pack.zip/case", "pack.zip/case.cnf"},
       {"pack.zip/CASE", "pack.zip/Case.cnf"},
       {"pack.zip/\x95\x5c/\x83\x5c", "pack.zip/\x95\x5c/\x83\x5c.cnf"},
+      // Separators as a folder on disk takes them.
+      {"pack.zip//sub//Hat.cnf", "pack.zip/sub/Hat.cnf"},
 #ifdef _WIN32
       {"pack.zip\\sub\\hat.cnf", "pack.zip/sub/Hat.cnf"},
       {"pack.zip\\\x95\x5c\\\x83\x5c.cnf", "pack.zip/\x95\x5c/\x83\x5c.cnf"},
@@ -208,6 +224,47 @@ TEST(RunArchives, GatheringLooksInTheCnfsFolderInsideItsArchive) {
   EXPECT_EQ(here.entries, stored);
   EXPECT_EQ(opened["face.zip"], 1);
   EXPECT_EQ(opened["hat.zip"], 1);
+}
+
+TEST(RunArchives, AZipMadeOnWindowsPartsItsFoldersAtBackslashes) {
+  // ソ ends in 0x5C, and "hat\ソ" is a file of hat all the same.
+  const std::vector<ZipEntry> entries = {{"hat\\", ""},
+                                         {"hat\\hat.cnf", "#0 hat.cel\n#1 \x83\x5c\n"},
+                                         {"hat\\hat.cel", "hat"},
+                                         {"hat\\\x83\x5c", "so"}};
+  const auto madeOn = [&](std::uint8_t host) {
+    std::vector<ZipEntry> made = entries;
+    for (ZipEntry& entry : made) entry.host = host;
+    return zipOf(made);
+  };
+  const std::string found =
+      converted("pack.zip/hat/hat.cnf") + "TAVU : Gathered 2 files (2 copied, 0 renamed)\r\n";
+  const Files stored = {{"hat.cel", "hat"}, {"\x83\x5c", "so"}};
+  const struct {
+    std::uint8_t host;
+    std::string err;
+    Files stored;
+  } cases[] = {
+      {0, found, stored},
+      {11, found, stored},
+      // On Unix a name may hold "\".
+      {3,
+       converted("pack.zip/hat\\hat.cnf") +
+           "TAVU : Warning  filename = pack.zip/hat\\hat.cnf  line = 0 : hat.cel not found\r\n"
+           "TAVU : Warning  filename = pack.zip/hat\\hat.cnf  line = 1 : \x83\x5c not found\r\n"
+           "TAVU : Gathered 0 files (0 copied, 0 renamed)\r\n",
+       {}},
+  };
+  for (const auto& c : cases) {
+    MemoryFolders here;
+    const RunResult result = runWith({"/D", "pack.zip"}, {{"pack.zip", madeOn(c.host)}}, &here);
+    EXPECT_EQ(result.status, kWritten) << int{c.host} << result.err;
+    EXPECT_EQ(result.out, "#0\that.cel \r\n#1\t\x83\x5c \r\n") << int{c.host};
+    EXPECT_EQ(result.err, c.err) << int{c.host};
+    Files gathered;
+    for (const auto& [name, bytes] : here.entries) gathered[name] = bytes.value_or("");
+    EXPECT_EQ(gathered, c.stored) << int{c.host};
+  }
 }
 
 TEST(RunArchives, EachArchiveIsReadOncePerRun) {

@@ -46,7 +46,7 @@ std::string zipOf(const std::vector<ZipEntry>& entries) {
     put32(archive, 0x04034b50);
     archive += common + entry.path + entry.bytes;
     put32(directory, 0x02014b50);
-    put16(directory, 0x0314);  // made on Unix
+    put16(directory, static_cast<std::uint32_t>(entry.host << 8 | 20));
     directory += common;
     put16(directory, 0);  // comment
     put16(directory, 0);  // disk

@@ -13,6 +13,7 @@ struct ZipEntry {
   std::string bytes;
   std::uint16_t method = 0;  // the method the headers state; the bytes are stored as they are
   bool badCrc = false;       // the headers state a CRC-32 that the bytes do not have
+  std::uint8_t host = 3;     // the system it was made on: 3 Unix, 0 MS-DOS, 11 Windows NTFS
 };
 
 std::string zipOf(const std::vector<ZipEntry>& entries);
