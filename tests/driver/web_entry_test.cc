@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "convert/archive.h"
+#include "driver/run.h"
 
 #include "support/expected.h"
 #include "support/process.h"
@@ -417,6 +422,46 @@ TEST(WebEntry, DeflatesAsAZipEntryHoldsIt) {
       EXPECT_LT(packed.size(), plain.size() / 4);
     }
   }
+}
+
+// The page and the command line read every archive alike: the same refusal with the same
+// reason, or the same .cnf files offered, one of them merged and several listed to choose from.
+TEST(WebEntry, ThePageAndTheCommandLineTakeTheSameDecisionOnEveryFixture) {
+  std::size_t fixtures = 0;
+  for (const auto& file : std::filesystem::directory_iterator(TAVU_ARCHIVE_FIXTURES)) {
+    const std::string name = file.path().filename().string();
+    if (!hasArchiveName(name)) continue;
+    ++fixtures;
+    const std::string bytes = fixture(name);
+    const ArchiveAnswer page = readArchiveAs(name, bytes);
+    const FileSource source = [&](const std::string& opened) -> std::optional<ByteReader> {
+      if (opened != name) return std::nullopt;
+      return readerOf(bytes);
+    };
+    std::ostringstream out, err;
+    const int status = run({name}, source, out, err);
+    const std::string said = err.str();
+    const std::string refusal = "TAVU : Can't read! : " + name + "\r\n";
+    if (!page.read) {
+      EXPECT_EQ(status, kRefused) << name;
+      EXPECT_TRUE(said.starts_with(refusal)) << name << ": " << said;
+      EXPECT_NE(said.find(page.reason), std::string::npos)
+          << name << ": " << said << " lacks " << page.reason;
+      EXPECT_EQ(out.str(), "") << name;
+    } else if (page.offered.size() == 1) {
+      EXPECT_NE(said.find("TAVU : Convert ..." + name + "/" + page.offered[0].first + "\r\n"),
+                std::string::npos)
+          << name << ": " << said;
+    } else {
+      EXPECT_EQ(status, kRefused) << name;
+      EXPECT_TRUE(said.starts_with(refusal)) << name << ": " << said;
+      for (const auto& [path, folder] : page.offered) {
+        EXPECT_NE(said.find(name + "/" + path + "\r\n"), std::string::npos)
+            << name << ": " << said << " lacks " << path;
+      }
+    }
+  }
+  EXPECT_GE(fixtures, 20u);
 }
 
 #else
