@@ -233,15 +233,10 @@ GatherOutcome Gathering::finish() {
   if (hereListed == nullptr) return cannotRead("./");
   const Listing& here = *hereListed;
   std::unordered_map<std::string, std::optional<std::string>> bytesHere;
-  std::string unreadableHere;
-  // Whether an entry of the current folder holds these bytes. A file there that cannot be read
-  // leaves that open, and so ends the run.
-  const auto sameBytesHere = [&](const FolderEntry& entry, const std::string& bytes) {
-    if (!entry.isFile) return false;
-    auto it = bytesHere.find(entry.name);
-    if (it == bytesHere.end()) it = bytesHere.emplace(entry.name, folders_.read(entry.name)).first;
-    if (!it->second) unreadableHere = entry.name;
-    return it->second.has_value() && *it->second == bytes;
+  const auto bytesHereOf = [&](const std::string& name) -> const std::optional<std::string>& {
+    auto it = bytesHere.find(name);
+    if (it == bytesHere.end()) it = bytesHere.emplace(name, folders_.read(name)).first;
+    return it->second;
   };
   std::unordered_map<std::string, std::size_t> holderOf;  // folded stored name -> source
   for (std::size_t s = 0; s < sources.size(); ++s) {
@@ -262,13 +257,14 @@ GatherOutcome Gathering::finish() {
         const FolderEntry* const finds = here.find(candidate).file;
         bool same = false;
         bool ambiguous = false;
+        // An entry that cannot be told a file, or read, leaves that open, and so ends the run.
         for (const std::size_t i : entries->second) {
           const FolderEntry& entry = here.entries[i];
           if (!entry.kindKnown) return cannotRead(entry.name);
-          if (sameBytesHere(entry, *source.bytes)) {
+          const std::optional<std::string>* const held = entry.isFile ? &bytesHereOf(entry.name) : nullptr;
+          if (held != nullptr && !*held) return cannotRead(entry.name);
+          if (held != nullptr && **held == *source.bytes) {
             same = same || &entry == finds;
-          } else if (!unreadableHere.empty()) {
-            return cannotRead(unreadableHere);
           } else if (!entry.isFile || gatheredIdentities.count(folders_.identity(entry.name)) == 0) {
             ambiguous = true;
           }

@@ -418,7 +418,7 @@ try {
       doll: { "doll.cnf": ";doll\r\n#0 skirt2.cel\r\n", "skirt2.cel": picture("doll's skirt") },
       hat: { "hat.cnf": "#0 Ring.cel\r\n#1 ring.cel\r\n#2 skirt2.cel\r\n", "Ring.cel": picture("a big ring"),
         "ring.cel": picture("a small ring"), "skirt2.cel": picture("hat's skirt") },
-      shoe: { "shoe.cnf": "#0 skirt2.cel\r\n", "skirt2.cel": picture("shoe's skirt") },
+      shoe: { "shoe.cnf": "#0 skirt2.cel\r\n#1 ring.cel\r\n", "skirt2.cel": picture("shoe's skirt") },
     };
     for (const [bundle, files] of Object.entries(bundles)) {
       fs.mkdirSync(path.join(made, bundle));
@@ -450,6 +450,10 @@ try {
       ];
       check(wanted.every((one) => said.includes(one)), `${language}: a rename names the other file, says when the names differ only ` +
         `in case, and why ~2 when ~1 was taken: ${JSON.stringify(said)}`);
+      // shoe.zip lacks ring.cel, and the name it keeps finds hat.zip's Ring.cel in the bundle.
+      const namesOther = language === "en" ? "shoe.cnf, line 2: ring.cel is not in its folder, so the line names hat.zip's file of that name instead." :
+        "shoe.cnf の 2 行目：ring.cel がフォルダにないので、この行は代わりに hat.zip の同じ名前のファイルを指します。";
+      check(said.includes(namesOther), `${language}: a missing name that finds another bundle's file says whose: ${JSON.stringify(said)}`);
       if (language === "en") compareZip(await it.zipBytes(), renamesCli, "doll.cnf", "bundles with case-only and twice-taken names");
 
       await it.choose([alone]);
