@@ -11,14 +11,15 @@
 
 TAVU.app = (function () {
   const kLanguageKey = "tavu-language";
-  const { state, kLineLimit, $, words, firstNumber, options, mergedLines, linesOf, labelFor, place, fileWarnings, warningsOf } =
+  const { state, kLineLimit, $, words, firstNumber, options, mergedLines, linesOf, labelFor, place, fileWarnings, outcomeHead } =
     TAVU.state;
-  const { renderFiles, renderChoosing, restoreFocus, wireDragging, focusOn } = TAVU.list;
+  const { renderFiles, renderChoosing, renderRefused, restoreFocus, wireDragging, focusOn } = TAVU.list;
   const { clearResult, showResult, showZip } = TAVU.outcome;
   const core = TAVU.core;
   const shiftJis = new TextDecoder("shift_jis");
   let nextId = 1;
   let adding = null;      // the files added last, until each has been looked at
+  const lookedFirst = new Map();  // file id -> what takes its look, for a file looked at before it is listed
 
   // Every change of the inputs goes through here; said tells what the change did.
   function changed(said = "") {
@@ -55,7 +56,9 @@ TAVU.app = (function () {
     return { id: nextId++, name, label: name, bytes, look: null, folder, from, gather: null };
   }
 
-  // Into the list, and then to the worker to be looked at: an answer finds its file listed.
+  // Into the list, and then to the worker to be looked at, unless it was already: an answer finds
+  // its file listed. A .cnf of a bundle is looked up in its folder; one added alone in no folder,
+  // for the names a merge of it cannot bring along.
   function addEntries(added) {
     if (added.length === 0) return;
     for (const entry of added) {
@@ -63,37 +66,53 @@ TAVU.app = (function () {
       state.files.push(entry);
     }
     for (const entry of added) {
-      core.look({ kind: "look", file: entry.id, bytes: entry.bytes });
-      if (!entry.folder) continue;
+      if (!entry.look) core.look({ kind: "look", file: entry.id, bytes: entry.bytes });
       core.look({ kind: "gather", run: entry.id, file: entry.id, options: ["/D", "/L", "/S0"], files: [entry.bytes],
-        folders: [entry.folder.entries], places: [0] });
+        folders: entry.folder ? [entry.folder.entries] : [], places: [entry.folder ? 0 : -1] });
     }
     adding = (adding || []).concat(added);
-    changed(words().added(added.map((file) => file.label)));
+    state.said = words().added(added.map((file) => file.label));
+    sayWarningsOfAdded();
+    changed(state.said);
   }
 
-  // What an addition could not add: said, and heard, where the files are added, not in the status
-  // line below. The focus, when it was left nowhere or on a way of adding, goes to the button
-  // that adds again the way that can work.
-  function refuseAdding(text, button) {
-    state.addProblems.push(text);
+  // What an addition could not add: listed, with why, where the files are added, until it is
+  // dismissed, and heard as it comes, not in the status line below. A merge's outcome says it is
+  // left out. The focus, when it was left nowhere or on a way of adding, goes to the button that
+  // adds again the way that can work.
+  function refuseAdding(refusal, button) {
+    const item = { id: nextId++, ...refusal };
+    state.refused.push(item);
+    state.addProblems.push(item.id);
     render();
+    if (state.result) showResult();
     const held = document.activeElement;
     if (!held || held === document.body || held.id === "choose" || held.id === "choose-folder") $(button).focus();
   }
 
+  function dismiss(id) {
+    const at = state.refused.findIndex((one) => one.id === id);
+    if (at < 0) return;
+    state.refused.splice(at, 1);
+    state.addProblems = state.addProblems.filter((one) => one !== id);
+    const next = state.refused[Math.min(at, state.refused.length - 1)];
+    focusOn(next ? { id: null, action: "dismiss-" + next.id } : { id: null, action: "choose" });
+    render();
+    if (state.result) showResult();
+  }
+
   // A bundle with one .cnf is added at once; one with several waits for the user to choose.
   function addBundle(bundle, button) {
-    const w = words();
     if (bundle.failed) {
-      refuseAdding(w.folderFailed(bundle.source, bundle.failed), button);
+      refuseAdding({ what: bundle.fromDisk ? "folderFromDisk" : "folder", name: bundle.source, reason: bundle.failed }, button);
       return;
     }
     if (bundle.cnfs.length === 0) {
-      refuseAdding(w.noCnf(bundle.source), button);
+      refuseAdding({ what: "noCnf", name: bundle.source }, button);
       return;
     }
-    const folders = bundle.folders.map((folder) => ({ id: nextId++, label: folder.label, entries: folder.entries }));
+    const folders = bundle.folders.map((folder) => ({ id: nextId++, label: folder.label, entries: folder.entries,
+      undecoded: folder.undecoded || 0 }));
     if (bundle.cnfs.length === 1) {
       const cnf = bundle.cnfs[0];
       addEntries([newEntry(cnf.label, cnf.bytes, folders[cnf.folder], folders[cnf.folder].label)]);
@@ -120,29 +139,51 @@ TAVU.app = (function () {
     addEntries(added);
   }
 
-  // Plain files, archives among them, as chosen or dropped; folders come as bundles already.
+  // The core's look at a file not yet listed: whether the page takes it at all.
+  function lookFirst(entry) {
+    return new Promise((resolve) => {
+      lookedFirst.set(entry.id, resolve);
+      core.look({ kind: "look", file: entry.id, bytes: entry.bytes });
+    });
+  }
+
+  // Plain files, archives among them, as chosen or dropped; folders come as bundles already. A
+  // file the core says is an archive of another kind, a picture or binary data is refused as it
+  // comes; a name alone only warns.
   async function addFiles(list, bundles = []) {
     // What the last addition could not add is not said again with this one.
     state.addProblems = [];
-    const added = [];
+    const plain = [];
     const read = [];
     for (const file of list) {
       let bytes;
       try {
         bytes = new Uint8Array(await file.arrayBuffer());
       } catch (error) {
-        continue;  // a file that went away: nothing to add
+        refuseAdding({ what: "gone", name: file.name }, "choose");
+        continue;
       }
       if (TAVU_BUNDLES.isArchive(file.name)) read.push({ name: file.name, answer: TAVU_BUNDLES.readArchive(bytes) });
-      else added.push(newEntry(file.name, bytes));
+      else plain.push(newEntry(file.name, bytes));
     }
+    const looks = await Promise.all(plain.map(lookFirst));
+    const added = [];
+    plain.forEach((entry, index) => {
+      const look = looks[index];
+      if (!look.failed && look.content !== "text") {
+        refuseAdding({ what: "kind", name: entry.name, content: look.content, format: look.format }, "choose");
+        return;
+      }
+      entry.look = look.failed ? { failed: true } : look;
+      added.push(entry);
+    });
     addEntries(added);
     for (const bundle of bundles) addBundle(bundle, "choose-folder");
     for (const { name, answer } of read) {
       const archive = await answer;
       if (archive.failed) {
-        // Refused at once, by name and the library's reason; nothing else changes.
-        refuseAdding(words().archiveFailed(name, archive.failed), "choose");
+        // Refused at once, by name and the reader's reason; nothing else changes.
+        refuseAdding({ what: "archive", name, reason: archive.failed }, "choose");
         continue;
       }
       addBundle(TAVU_BUNDLES.group(name, archive.entries), "choose");
@@ -162,27 +203,43 @@ TAVU.app = (function () {
       render();
       return;
     }
+    if (answer.kind === "look" && lookedFirst.has(answer.file)) {
+      const take = lookedFirst.get(answer.file);
+      lookedFirst.delete(answer.file);
+      take(answer);
+      return;
+    }
     const file = state.files.find((held) => held.id === answer.file);
     if (!file) return;
     if (answer.kind === "gather") {
       // What its lines name, found or not, as the core finds them in its folder.
-      const missing = answer.failed ? [] : Array.from(new Set(answer.missing.map((one) => TAVU_SJIS.decode(one.name))));
-      file.gather = answer.failed || !answer.gathered ? { failed: true } : { names: answer.stored.length + missing.length, missing };
+      const missing = answer.failed || !answer.gathered ? [] :
+        Array.from(new Set(answer.missing.map((one) => TAVU_SJIS.decode(one.name))));
+      if (!file.folder) {
+        file.alone = missing;
+        // A merge of it may already be shown, waiting for this to say what it lacks.
+        if (state.result && state.result.files.includes(file)) showResult();
+      } else {
+        file.gather = answer.failed || !answer.gathered ? { failed: true } : { names: answer.stored.length + missing.length, missing };
+      }
       render();
       return;
     }
     file.look = answer.failed ? { failed: true } : answer;
-    if (adding && adding.every((one) => one.look || !state.files.includes(one))) {
-      const warned = adding.filter((one) => state.files.includes(one) && fileWarnings(one).length > 0);
-      adding = null;
-      if (warned.length > 0) {
-        const w = words();
-        const told = warned.length > 3 ? w.warnedMany(warned.length) :
-          warned.map((one) => w.warnedFile(one.label, fileWarnings(one).join(" "))).join(" ");
-        state.said = (state.said ? state.said + " " : "") + told;
-      }
-    }
+    sayWarningsOfAdded();
     render();
+  }
+
+  // Once the files added last are all looked at, what they warn of is said too.
+  function sayWarningsOfAdded() {
+    if (!adding || !adding.every((one) => one.look || !state.files.includes(one))) return;
+    const warned = adding.filter((one) => state.files.includes(one) && fileWarnings(one).length > 0);
+    adding = null;
+    if (warned.length === 0) return;
+    const w = words();
+    const told = warned.length > 3 ? w.warnedMany(warned.length) :
+      w.sentences(warned.map((one) => w.warnedFile(one.label, w.sentences(fileWarnings(one)))));
+    state.said = w.sentences([state.said, told].filter(Boolean));
   }
 
   function moveTo(id, to, action) {
@@ -205,6 +262,8 @@ TAVU.app = (function () {
   function removeAll() {
     const stopping = Boolean(state.running);
     state.files = [];
+    state.refused = [];
+    state.addProblems = [];
     state.bundleName = null;  // the next bundle is named after its own first file
     focusOn({ id: null, action: "choose" });
     changed(stopping ? words().removedAllStopped : words().removedAll);
@@ -268,8 +327,10 @@ TAVU.app = (function () {
       state.files.some((file) => linesOf(file) >= kLineLimit));
   }
 
+  // The last addition's refusals, heard as they come; on screen, the list of refusals says them.
   function renderAddProblems() {
-    const text = state.addProblems.join(" ");
+    const w = words();
+    const text = w.sentences(state.refused.filter((one) => state.addProblems.includes(one.id)).map((one) => w.refusal(one)));
     if ($("add-alert").textContent !== text) $("add-alert").textContent = text;
   }
 
@@ -277,14 +338,11 @@ TAVU.app = (function () {
     const w = words();
     let text = "";
     if (state.running) text = w.working;
-    else if (state.result && !state.result.reply.failed && state.result.reply.status === 0) {
-      const { reply, files } = state.result;
-      text = warningsOf(reply, files).length > 0 ? w.mergedWarnings(files.length) : w.merged(files.length);
-    }
+    else if (state.result && !state.result.reply.failed && state.result.reply.status === 0) text = outcomeHead().text;
     else {
       // With no file left there is nothing to merge again.
       const notice = state.notice && state.files.length > 0 ? w[state.notice] : "";
-      text = [state.said, notice].filter(Boolean).join(" ");
+      text = w.sentences([state.said, notice].filter(Boolean));
     }
     if ($("status").textContent !== text) $("status").textContent = text;
     // With an outcome on screen the status line is only heard, not shown twice.
@@ -310,6 +368,7 @@ TAVU.app = (function () {
 
   function render() {
     renderChoosing();
+    renderRefused();
     renderFiles();
     renderOptions();
     renderAddProblems();
@@ -436,5 +495,5 @@ TAVU.app = (function () {
   }
 
   wire();
-  return { moveTo, remove, chosen, render };
+  return { moveTo, remove, chosen, dismiss, render };
 })();

@@ -10,12 +10,18 @@ var TAVU_BUNDLES = (function () {
   const isCnf = (text) => /\.cnf$/i.test(text);
   const reasonOf = (error) => (error && (error.message || error.name)) || String(error);
 
+  const kStopped = "the archive reader stopped";
   let askArchiveWorker = null;
 
-  // -> { entries: [{ path: Uint8Array, bytes }] } or { failed: the library's reason }
-  function readArchive(bytes) {
-    if (!askArchiveWorker) askArchiveWorker = TAVU_WORKER_CALLS.caller(TAVU_ARCHIVE_WORKER_SOURCE, "the archive reader stopped");
-    return askArchiveWorker({ bytes }, [bytes.buffer]);
+  // -> { entries: [{ path: Uint8Array, bytes }] } or { failed: { code, text } }: the reader's
+  // reason in English, and a code the page words in its own language, null where the reader
+  // gives none.
+  async function readArchive(bytes) {
+    if (!askArchiveWorker) askArchiveWorker = TAVU_WORKER_CALLS.caller(TAVU_ARCHIVE_WORKER_SOURCE, kStopped);
+    const answer = await askArchiveWorker({ bytes }, [bytes.buffer]);
+    if (!answer.failed) return answer;
+    const code = answer.code || (answer.failed === kStopped ? "stopped" : null);
+    return { failed: { code, text: answer.failed } };
   }
 
   // Files by path (bytes, "/" between folders) into the bundle of source: only the folders with
@@ -30,6 +36,7 @@ var TAVU_BUNDLES = (function () {
       const key = TAVU_SJIS.decode(dir);
       if (!folders.has(key)) folders.set(key, { label: key === "" ? source : source + "/" + key, entries: [] });
       folders.get(key).entries.push({ name, label: TAVU_SJIS.decode(name), bytes: entry.bytes });
+      if (entry.undecoded) folders.get(key).undecoded = (folders.get(key).undecoded || 0) + 1;
     }
     const bundle = { source, folders: [], cnfs: [] };
     for (const folder of folders.values()) {
@@ -53,7 +60,9 @@ var TAVU_BUNDLES = (function () {
       } catch (error) {
         return { source, failed: reasonOf(error) };
       }
-      entries.push({ path: TAVU_SJIS.encode(path).bytes, bytes });
+      // A name the browser could not decode (raw Shift-JIS bytes on Linux, say) comes with
+      // U+FFFD in it: its bytes are lost, and no line can find it.
+      entries.push({ path: TAVU_SJIS.encode(path).bytes, bytes, undecoded: path.split("/").pop().includes("\ufffd") });
     }
     return group(source, entries);
   }
@@ -95,7 +104,8 @@ var TAVU_BUNDLES = (function () {
     try {
       await walk(root, "");
     } catch (error) {
-      return { source: root.name, failed: reasonOf(error) };
+      // A page opened from disk gets only the browser's message about a malformed URI.
+      return { source: root.name, failed: reasonOf(error), fromDisk: location.protocol === "file:" };
     }
     return fromPaths(root.name, listed);
   }

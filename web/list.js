@@ -88,7 +88,7 @@ TAVU.list = (function () {
       row.missing.hidden = missing.length === 0;
       const summary = missing.length === 0 ? "" : row.missing.open ? w.missingHide(missing.length) : w.missingShow(missing.length);
       if (row.missing.firstChild.textContent !== summary) row.missing.firstChild.textContent = summary;
-      row.missing.lastChild.textContent = missing.join(", ");
+      row.missing.lastChild.textContent = w.nameList(missing);
       setButton(row.up, w.up, w.moveUp(file.label), index === 0);
       setButton(row.down, w.down, w.moveDown(file.label), index === last);
       setButton(row.top, w.top, w.moveTop(file.label), index === 0);
@@ -163,6 +163,30 @@ TAVU.list = (function () {
     }
   }
 
+  // What could not be added, each with why and a button that dismisses it. Drawn anew only when
+  // one comes or goes, so that a button keeps its focus.
+  let refusedDrawn = "";
+  function renderRefused() {
+    const w = words();
+    const key = state.language + ":" + state.refused.map((one) => one.id).join(",");
+    if (key === refusedDrawn) return;
+    refusedDrawn = key;
+    const list = $("refused");
+    list.replaceChildren();
+    for (const one of state.refused) {
+      const item = element("li");
+      item.append(element("span", "", w.refusal(one)));
+      const dismiss = element("button", "secondary", w.dismiss);
+      dismiss.type = "button";
+      dismiss.id = "dismiss-" + one.id;
+      dismiss.setAttribute("aria-label", w.dismissOne(one.name));
+      dismiss.addEventListener("click", () => TAVU.app.dismiss(one.id));
+      item.append(dismiss);
+      list.append(item);
+    }
+    $("refused-box").hidden = state.refused.length === 0;
+  }
+
   // Puts focus where the last move or removal leaves the user: on the same button of the moved
   // row while it can still be pressed, or else on the row itself. Never on a button that moves
   // the file back, or removes it, when the key is pressed again; never on the page itself.
@@ -208,5 +232,5 @@ TAVU.list = (function () {
     });
   }
 
-  return { renderFiles, renderChoosing, restoreFocus, wireDragging, focusOn };
+  return { renderFiles, renderChoosing, renderRefused, restoreFocus, wireDragging, focusOn };
 })();

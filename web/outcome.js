@@ -8,7 +8,7 @@ TAVU.outcome = (function () {
   const kMarks = 79;  // the marks of a full progress bar on standard error
   const kPreviewBytes = 64 * 1024;  // a longer preview takes the page a noticeable pause to lay out
   const kCollapseOver = 10;  // more messages of one kind than this, over all the files, are shown as a count
-  const { state, $, element, words, noLineBecause, mergedLines, fileWarnings, warningsOf, bundleName, bundleStem, bundleNameError } = TAVU.state;
+  const { state, $, element, words, noLineBecause, mergedLines, outcomeHead, bundleName, bundleStem, bundleNameError } = TAVU.state;
   const shiftJis = new TextDecoder("shift_jis");
   let downloadUrl = null;  // merged.cnf alone
   let zipUrl = null;
@@ -100,7 +100,39 @@ TAVU.outcome = (function () {
     link.removeAttribute("aria-disabled");
     link.removeAttribute("aria-describedby");
     link.dataset.state = "ready";
-    $("zip-size").textContent = w.zipSize(w.size(zip.length), state.result.reply.stored.filter((one) => one.copied).length + 1);
+    const { reply } = state.result;
+    const stored = reply.stored.filter((one) => one.copied).length;
+    $("zip-size").textContent = w.zipSize(w.size(zip.length), stored + 1, stored, stored + missingNames(reply).length);
+  }
+
+  // The names that found no file, each once, as Windows tells names apart.
+  function missingNames(reply) {
+    const names = new Map();
+    for (const one of reply.missing) {
+      const name = TAVU_SJIS.decode(one.name);
+      names.set(name.replace(/[A-Z]/g, (c) => c.toLowerCase()), name);
+    }
+    return Array.from(names.values());
+  }
+
+  // The name each renamed file's lines wrote, by the name it is stored under, from the core's
+  // Renamed messages.
+  function writtenNames(err) {
+    const written = new Map();
+    const renamed = /^TAVU : Renamed  filename = \u0000\d+\u0000  line = \d+ : (.*) -> (.*)$/;
+    for (const line of shiftJis.decode(err).split("\r\n")) {
+      const match = renamed.exec(line);
+      if (match && !written.has(match[2])) written.set(match[2], match[1]);
+    }
+    return written;
+  }
+
+  // Whether the folder holds the very files, names and bytes, of an earlier folder of the run:
+  // the same archive or folder added twice. -> that earlier folder, or null.
+  function copiedFolder(folders, folder) {
+    const sameEntries = (a, b) => a.length === b.length && a.every((entry, n) =>
+      TAVU_SJIS.same(entry.name, b[n].name) && entry.bytes.length === b[n].bytes.length && TAVU_SJIS.same(entry.bytes, b[n].bytes));
+    return folders.slice(0, folders.indexOf(folder)).find((earlier) => sameEntries(earlier.entries, folder.entries)) || null;
   }
 
   // In plain words: what was renamed and why, what is stored once, what was missing.
@@ -119,26 +151,41 @@ TAVU.outcome = (function () {
     const copied = reply.stored.filter((one) => one.copied);
     box.append(element("p", "", w.gatheredCount(copied.length)));
     // Named, where it can be, by the file stored before it under the name its lines wrote.
-    const folded = (bytes) => TAVU_SJIS.decode(bytes).replace(/[A-Z]/g, (c) => c.toLowerCase());
-    // The earlier files renamed from the same name took the numbers below this one's.
+    const foldedText = (text) => text.replace(/[A-Z]/g, (c) => c.toLowerCase());
+    const folded = (bytes) => foldedText(TAVU_SJIS.decode(bytes));
+    // The earlier files renamed from the same name took the numbers below this one's. The names
+    // are compared as the lines write them: the earlier file, not renamed, is stored under its
+    // lines' name, and this one's is in the core's Renamed message.
+    const written = writtenNames(reply.err);
+    const writtenOf = (one) => written.get(TAVU_SJIS.decode(one.as)) || TAVU_SJIS.decode(one.name);
     list(w.renamedHeading, reply.stored.filter((one) => one.renamed && !one.same).map((one) => {
+      const as = TAVU_SJIS.decode(one.as);
+      const name = writtenOf(one);
       const before = reply.stored.slice(0, reply.stored.indexOf(one)).filter((other) => other.copied);
-      const earlier = before.find((other) => folded(other.as) === folded(one.name));
-      const name = TAVU_SJIS.decode(one.name);
-      return w.renamedItem({ where: whereOf(one), name, as: TAVU_SJIS.decode(one.as), lines: one.lines,
+      const earlier = before.find((other) => folded(other.as) === foldedText(name));
+      return w.renamedItem({ where: whereOf(one), name, as, lines: one.lines,
         earlier: earlier ? { where: whereOf(earlier), name: TAVU_SJIS.decode(earlier.as) } : null,
         caseOnly: Boolean(earlier) && TAVU_SJIS.decode(earlier.as) !== name,
-        taken: before.filter((other) => other.renamed && folded(other.name) === folded(one.name))
-          .map((other) => ({ where: whereOf(other), name: TAVU_SJIS.decode(other.name), as: TAVU_SJIS.decode(other.as) })) });
+        taken: before.filter((other) => other.renamed && foldedText(writtenOf(other)) === foldedText(name))
+          .map((other) => ({ where: whereOf(other), name: writtenOf(other), as: TAVU_SJIS.decode(other.as) })) });
     }));
     // Named by the copy stored before it with those bytes, where the bundle has it.
     const bytesOf = (one) => folders[one.folder].entries.find((entry) => TAVU_SJIS.same(entry.name, one.name)).bytes;
+    // A folder added twice is said once, for all its files.
+    const copies = new Map(folders.map((folder, n) => [n, copiedFolder(folders, folder)]));
+    const sameFolders = new Set();
     list(w.sameHeading, reply.stored.filter((one) => one.same).map((one) => {
+      const copy = copies.get(one.folder);
+      if (copy) {
+        if (sameFolders.has(one.folder)) return null;
+        sameFolders.add(one.folder);
+        return w.sameBundle(folders[one.folder].label, copy.label, reply.stored.filter((other) => other.folder === one.folder).length);
+      }
       const mine = bytesOf(one);
       const earlier = copied.find((other) => TAVU_SJIS.same(bytesOf(other), mine));
       return w.sameItem(whereOf(one), TAVU_SJIS.decode(one.name),
         earlier ? whereOf(earlier) : "", TAVU_SJIS.decode(earlier ? earlier.as : one.as));
-    }));
+    }).filter(Boolean));
     const lines = new Map();
     for (const one of reply.missing) {
       if (!lines.has(one.file)) {
@@ -172,6 +219,8 @@ TAVU.outcome = (function () {
     const who = "\u0000(\\d+)\u0000";
     const patterns = [
       ["shared", new RegExp("^TAVU : Warning  filename = " + who + "  line = (\\d+) : (.*) is also in " + who + "$")],
+      ["missing", new RegExp("^TAVU : Warning  filename = " + who + "  line = (\\d+) : .* not found$")],
+      ["renamed", new RegExp("^TAVU : Renamed  filename = " + who + "  line = (\\d+) : ")],
       ["unknown", new RegExp("^TAVU : Warning  filename = " + who + "  line = (\\d+) : ")],
       ["convert", new RegExp("^TAVU : Convert \\.\\.\\." + who + "$")],
       ["refusal", new RegExp("^TAVU : (Can't read!|Cnf_file is too long!|Convertr error!) : " + who + "$")],
@@ -190,7 +239,7 @@ TAVU.outcome = (function () {
         if (!match) continue;
         entry = { kind, text, match };
         if (kind === "shared") Object.assign(entry, { file: +match[1], line: +match[2], name: match[3], earlier: +match[4] });
-        if (kind === "unknown" || kind === "convert") entry.file = +match[1];
+        if (["unknown", "convert", "missing", "renamed"].includes(kind)) entry.file = +match[1];
         if (kind === "refusal" && match[2] !== undefined) Object.assign(entry, { why: match[1], file: +match[2] });
         break;
       }
@@ -226,7 +275,7 @@ TAVU.outcome = (function () {
         if (entry.kind === "refusal") node.classList.add("refusal");
       }
       const kind = kindOf(entry);
-      if (!["unknown", "shared", "convert"].includes(kind) || (counts.get(kind) || 0) <= kCollapseOver) {
+      if (!["unknown", "shared", "convert", "missing", "renamed"].includes(kind) || (counts.get(kind) || 0) <= kCollapseOver) {
         box.append(node);
         continue;
       }
@@ -241,7 +290,8 @@ TAVU.outcome = (function () {
       fold.group.append(node);
       if (entry.kind !== "marks" && entry.file !== undefined) fold.files.add(entry.file);
     }
-    const labels = { unknown: w.warningsUnknown, shared: w.warningsShared, convert: w.convertedFiles };
+    const labels = { unknown: w.warningsUnknown, shared: w.warningsShared, convert: w.convertedFiles,
+      missing: w.warningsMissing, renamed: w.renamedLines };
     for (const [kind, fold] of folds) {
       fold.group.querySelector("summary").textContent =
         labels[kind](counts.get(kind), Array.from(fold.files, labelOf));
@@ -399,15 +449,16 @@ TAVU.outcome = (function () {
     const outcome = $("outcome");
     outcome.hidden = false;
     const good = !reply.failed && reply.status === 0;
-    const warned = good ? warningsOf(reply, files) : [];
-    outcome.className = "outcome " + (!good ? "bad" : warned.length > 0 ? "warned" : "good");
-    $("outcome-head").textContent = !good ? w.refusedHead : warned.length > 0 ? w.mergedWarnings(files.length) : w.merged(files.length);
+    const head = outcomeHead();
+    outcome.className = "outcome " + head.tone;
+    $("outcome-head").textContent = head.text;
     showSummary($("outcome-summary"), []);
     const why = $("outcome-why");
     why.replaceChildren();
-    if (warned.length > 0) {
+    const said = [...(head.leftOut ? [w.leftOutWay(state.refused.length)] : []), ...head.warned, ...head.notes];
+    if (said.length > 0) {
       const list = element("ul", "warnings");
-      for (const text of warned) list.append(element("li", "", text));
+      for (const text of said) list.append(element("li", "", text));
       why.append(list);
     }
     if (!reply.failed) showMessages(read, files);
@@ -431,7 +482,7 @@ TAVU.outcome = (function () {
     if (explained.fix) showSummary($("outcome-summary"), [fixes[explained.fix]]);
     why.append(element("p", "", reason));
     // Said at once, and beside the command line's own words.
-    $("alert").textContent = w.refusedHead + " " + reason;
+    $("alert").textContent = w.sentences([w.refusedHead, reason]);
   }
 
   return { clearResult, showResult, showZip };

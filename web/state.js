@@ -11,9 +11,10 @@ TAVU.state = (function () {
   const $ = (id) => document.getElementById(id);
 
   const state = {
-    // { id, name, label, bytes: Uint8Array, look: { lines, unrecognised, read } or null, and for a
+    // { id, name, label, bytes: Uint8Array, look: { lines, unrecognised, read, ... } or null, and for a
     // .cnf of a bundle: folder (the folder it was found in), from (the archive or folder it came
-    // from), gather: what the core finds for its lines in its folder, or null until it answers }
+    // from), gather: what the core finds for its lines in its folder, or null until it answers;
+    // for a .cnf added alone: alone, the names its lines give, once the core has looked them up }
     files: [],
     choosing: [],     // bundles with several .cnf files: { id, bundle, chosen: Set of indexes }
     bundleName: null, // the zip's name as typed; null for the one taken from the first file
@@ -25,7 +26,10 @@ TAVU.state = (function () {
     running: null,    // { id, files, args, folders } while a run is in flight
     result: null,     // { reply, files, args, folders } of the last run, while the inputs are unchanged
     notice: null,     // "gone", "again" (after a refusal) or "stopped": why there is no result any more
-    addProblems: [],  // what the last addition could not add, and why
+    // What could not be added, kept until dismissed: { id, name, what ("archive", "folder",
+    // "noCnf", "kind" or "gone"), and what else its words need (reason, content, format) }
+    refused: [],
+    addProblems: [],  // the ids of the refusals of the last addition, said as they come
     said: "",         // what the last action did, for the status line: moved, added, removed
     language: "en",
   };
@@ -118,6 +122,7 @@ TAVU.state = (function () {
       if (file.look.lines >= kLineLimit && !state.long) warnings.push(w.warnLong);
     }
     if (!/\.cnf$/i.test(file.name)) warnings.push(w.warnName);
+    if (file.folder && file.folder.undecoded > 0) warnings.push(w.warnUndecoded(file.folder.undecoded));
     const copy = copyOf(file);
     if (copy) warnings.push(w.warnSame(copy.label, merged));
     return warnings;
@@ -138,10 +143,39 @@ TAVU.state = (function () {
     const warned = [];
     for (const file of files) {
       const own = fileWarnings(file, true);
-      if (own.length > 0) warned.push(w.warnedFile(file.label, own.join(" ")));
+      if (own.length > 0) warned.push(w.warnedFile(file.label, w.sentences(own)));
     }
     if (reply.missing && reply.missing.length > 0) warned.push(w.warnMissing(reply.missing.length));
     return warned;
+  }
+
+  // The names, folded as Windows folds them, that the .cnf files added without a folder name:
+  // none of them can be in a merge of those files alone. Null while one is still being looked up.
+  function namedAlone(files) {
+    const names = new Map();
+    for (const file of files) {
+      if (file.folder) continue;
+      if (!file.alone) return null;
+      for (const name of file.alone) names.set(name.replace(/[A-Z]/g, (c) => c.toLowerCase()), name);
+    }
+    return Array.from(names.values());
+  }
+
+  // What the outcome of a merge says first, and how it is shown: "good" only for a merge with
+  // nothing left out, no warning and no note.
+  function outcomeHead(result = state.result) {
+    const w = words();
+    const { reply, files, folders } = result;
+    if (reply.failed || reply.status !== 0) return { tone: "bad", text: w.refusedHead, warned: [], notes: [] };
+    const warned = warningsOf(reply, files);
+    const alone = folders.length === 0 ? namedAlone(files) : null;
+    const notes = alone && alone.length > 0 ? [w.noteAlone(alone.length)] : [];
+    if (state.refused.length > 0) {
+      return { tone: "warned", text: w.mergedLeftOut(files.length, state.refused), warned, notes, leftOut: true };
+    }
+    if (warned.length > 0) return { tone: "warned", text: w.mergedWarnings(files.length), warned, notes };
+    if (notes.length > 0) return { tone: "warned", text: w.mergedNote(files.length), warned, notes };
+    return { tone: "good", text: w.merged(files.length), warned, notes };
   }
 
   function bundleName(files = state.result ? state.result.files : state.files) {
@@ -196,5 +230,5 @@ TAVU.state = (function () {
   }
 
   return { state, kLineLimit, $, element, button, words, firstNumber, options, mergedLines, linesOf, labelFor, place,
-    noLineBecause, fileWarnings, copyOf, warningsOf, bundleName, bundleStem, bundleNameError };
+    noLineBecause, fileWarnings, copyOf, warningsOf, namedAlone, outcomeHead, bundleName, bundleStem, bundleNameError };
 })();

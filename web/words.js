@@ -4,14 +4,21 @@
 "use strict";
 
 var TAVU_WORDS = (function () {
-  const group = (n, language) => n.toLocaleString(language === "ja" ? "ja-JP" : "en-US");
+  // Japanese text writes its limits (2048, 32767) without grouping, so a count beside them is grouped
+  // only from five digits.
+  const group = (n, language) => language === "ja" ? (n < 10000 ? String(n) : n.toLocaleString("ja-JP")) :
+    n.toLocaleString("en-US");
   // Names in a sentence: "a, b and c"; 「a、b、c」.
   const listed = (names, language) => language === "ja" ? names.join("、") :
     names.length < 2 ? names.join("") : names.slice(0, -1).join(", ") + " and " + names[names.length - 1];
+  // "an xz archive", "a PNG picture": by how the format's name is said.
+  const article = (format) => /^(xz|[aeio])/i.test(format) ? "an" : "a";
 
   const en = {
     title: "TAVU — merge .cnf files and whole bundles",
     language: "Language",
+    sentences: (texts) => texts.join(" "),
+    nameList: (names) => names.join(", "),
     intro: "Renumbers and merges <code>.cnf</code> files, or whole bundles (a <code>.cnf</code> file with the cels, " +
       "palettes and sounds it names, from <code>.lzh</code> or <code>.zip</code> archives or folders) into one zip. Every cell gets a consecutive object number; the " +
       "positions in the <code>$</code> lines and every object reference in event code move with their cells; and " +
@@ -21,6 +28,11 @@ var TAVU_WORDS = (function () {
     dropHere: "Drop <code>.cnf</code> files, <code>.lzh</code> or <code>.zip</code> archives, or folders here, or",
     choose: "Choose files…",
     chooseFolder: "Choose a folder…",
+    folderHint: "When you choose a folder, the browser may ask whether to upload all its files: the page only reads them " +
+      "on this computer, and nothing is sent anywhere.",
+    refusedHeading: "Not added",
+    dismiss: "Dismiss",
+    dismissOne: (name) => "Dismiss the note about " + name,
     firstReceives: "The others are merged into the first file. Move a file with its buttons<span class=\"drag-words\"> or by " +
       "dragging it</span>.",
     removeAll: "Remove all",
@@ -48,7 +60,8 @@ var TAVU_WORDS = (function () {
     outcomeLabel: "Result",
     download: "Download merged.cnf",
     downloadZip: (name) => "Download " + name + ".zip",
-    zipSize: (size, n) => size + ", " + n + " files: the merged .cnf and every file it names",
+    zipSize: (size, n, stored, named) => size + ", " + n + " files: the merged .cnf and " +
+      (stored === named ? "every file it names" : group(stored, "en") + " of the " + group(named, "en") + " files it names"),
     zipMaking: "Making the zip…",
     zipFailed: (reason) => "The zip could not be made: " + reason,
     bundleNameEmpty: "Enter a name for the bundle.",
@@ -59,14 +72,17 @@ var TAVU_WORDS = (function () {
     gatheredCount: (n) => group(n, "en") + (n === 1 ? " file is" : " files are") + " stored beside the merged .cnf file.",
     renamedHeading: "Renamed",
     // one: { where, name, as, lines, earlier: { where, name } or null, caseOnly, taken: [{ where, name, as }] }
-    renamedItem: (one) => one.where + "'s " + one.name + " is a different file from " +
-      (one.earlier ? one.earlier.where + "'s " + one.earlier.name : "one stored before it under that name") +
-      (one.caseOnly ? ": the names differ only in case, which Windows takes for one name. So it" : ", so it") +
-      " is stored as " + one.as +
+    renamedItem: (one) => (!one.earlier ? one.where + "'s " + one.name + " is a different file from one stored before it " +
+      "under the same name, so it" : one.caseOnly ? one.where + "'s " + one.name + " is a different file from " + one.earlier.where +
+      "'s " + one.earlier.name + ": the names differ only in case, which Windows takes for one name. So it" :
+      one.where + "'s " + one.name + " is a different file with the same name as " + one.earlier.where + "'s " +
+      one.earlier.name + ", so it") + " is stored as " + one.as +
       (one.taken.length === 0 ? "" : " (" + one.taken.map((t) => t.as + " was taken already, by " + t.where + "'s " + t.name)
         .join("; ") + ")") +
       ", and its " + (one.lines === 1 ? "line says" : one.lines + " lines say") + " so.",
     sameHeading: "Stored once",
+    sameBundle: (where, earlier, n) => (where === earlier ? where + " was added twice" : where + " holds the same files as " + earlier) +
+      ": the whole bundle is the same, so its " + group(n, "en") + (n === 1 ? " file is" : " files are") + " stored once.",
     sameItem: (where, name, earlier, as) => where + "'s " + name + " has the same bytes as " + (earlier ? earlier + "'s " : "") +
       as + ", so it is stored once, as " + as + ".",
     missingHeading: "Missing",
@@ -77,8 +93,8 @@ var TAVU_WORDS = (function () {
     missingAlone: (file, names) => file + " was added alone, without its folder, so " + listed(names, "en") +
       (names.length === 1 ? " is" : " are") + " not in the bundle.",
     sharedHeading: "Names used by more than one file",
-    sharedHint: "The merged file's folder holds one picture or palette of each name. If these are different " +
-      "pictures, rename one file and the line that names it, then merge again.",
+    sharedHint: "The merged file's folder holds one file of each name, be it a cel, a palette or a sound. If these are " +
+      "different files, rename one of them and the line that names it, then merge again.",
     numbersCaption: "The object numbers each file received",
     numbersFile: "File",
     numbersReceived: "Object numbers received",
@@ -113,7 +129,31 @@ var TAVU_WORDS = (function () {
     noCnf: (source) => source + " holds no .cnf file, so nothing was added.",
     folderFailed: (source, reason) => source + " could not be read (" + reason + "), so nothing of it was added. " +
       "Use “Choose a folder…” instead.",
-    archiveFailed: (name, reason) => name + " could not be read, so nothing of it was added. The archive reader says: " + reason,
+    folderFromDisk: (source) => source + " was not added: this browser cannot take a folder dropped on a page opened from " +
+      "disk. Use “Choose a folder…” to add it.",
+    // reason: { code, text }: a code the archive reader gives, worded here; any other reason is the
+    // reader's own words, in English.
+    archiveReasons: {
+      method: "it is packed with a method the archive reader does not know",
+      encrypted: "it is locked with a password",
+      damaged: "it is damaged (what it holds fails its own checks)",
+      truncated: "it is cut short, as a download that did not finish",
+      "too-large": "it would unpack to more than the page can hold",
+      "no-reader": "this copy of the page has no reader for such archives",
+      stopped: "the archive reader stopped, perhaps for want of memory",
+    },
+    archiveFailed: (name, reason) => name + " could not be read" +
+      (en.archiveReasons[reason.code] ? ", because " + en.archiveReasons[reason.code] + ", so nothing of it was added." :
+        ", so nothing of it was added. The archive reader says, in its own words: “" + reason.text + "”.") +
+      " If another program can unpack it, add the folder it gives with “Choose a folder…”.",
+    kindRefused: (name, content, format) => name + (content === "archive" ? " is " + article(format) + " " + format +
+      " archive, which this page does not read" : content === "picture" ? " is " + article(format) + " " + format +
+      " picture, not a .cnf file" : " holds binary data, not text") + ", so it was not added. The page reads .cnf files and " +
+      ".lzh, .lha and .zip archives: unpack other archives first, and add the folder they give.",
+    goneFile: (name) => name + " could not be read: the browser no longer has it. Choose it again.",
+    refusal: (one) => ({ archive: () => en.archiveFailed(one.name, one.reason), folder: () => en.folderFailed(one.name, one.reason),
+      folderFromDisk: () => en.folderFromDisk(one.name), noCnf: () => en.noCnf(one.name),
+      kind: () => en.kindRefused(one.name, one.content, one.format), gone: () => en.goneFile(one.name) })[one.what](),
     removeCopy: "Remove the copy",
     removeCopyOf: (name) => "Remove the copy " + name,
     warnSame: (earlier, merged) => "It has exactly the same bytes as " + earlier + ", which is already in the list: " +
@@ -138,6 +178,9 @@ var TAVU_WORDS = (function () {
     warnCtrlZ: (read, size) => "It stops at a Ctrl-Z byte with most of it unread: TAVU reads only " + read +
       " of its " + size + ". It may not be a text file.",
     warnName: "Its name does not end in .cnf.",
+    warnUndecoded: (n) => "The browser could not give the " + (n === 1 ? "name of 1 file" : "names of " + group(n, "en") + " files") +
+      " in its folder, as " + (n === 1 ? "it is" : "they are") + " not written in a form the browser reads, so the page cannot find " +
+      (n === 1 ? "it" : "them") + ". Add an archive of the bundle instead.",
 
     firstEmpty: "Enter a number from 0 to 32767.",
     firstDigits: "Use digits only: no letters, signs, spaces or decimal points.",
@@ -147,6 +190,15 @@ var TAVU_WORDS = (function () {
     working: "Working…",
     merged: (n) => "Merged " + n + (n === 1 ? " file." : " files."),
     mergedWarnings: (n) => "Merged " + n + (n === 1 ? " file" : " files") + ", with warnings.",
+    mergedNote: (n) => "Merged " + n + (n === 1 ? " file" : " files") + ", with a note.",
+    mergedLeftOut: (n, refused) => en.merged(n) + " " + (refused.length === 1 ? refused[0].name + " " +
+      ({ noCnf: "holds no .cnf file", kind: "is not a file this page reads" }[refused[0].what] || "could not be read") +
+      ", so it is not in this merge." : listed(refused.map((one) => one.name), "en") + " could not be added, so they are not in this merge."),
+    leftOutWay: (n) => "Why, and how to add " + (n === 1 ? "it" : "them") + ", is said under “Not added” above; dismiss " +
+      (n === 1 ? "it" : "each") + " there to merge without " + (n === 1 ? "it." : "them."),
+    noteAlone: (n) => "merged.cnf names " + group(n, "en") + (n === 1 ? " file that was" : " files that were") + " not added. " +
+      "Add the bundles' folders or archives in place of their .cnf files alone, and the page puts " + (n === 1 ? "it" : "them") +
+      " in one zip with the merged .cnf.",
     warnMissing: (n) => group(n, "en") + (n === 1 ? " name found no file" : " names found no file") + ": see “Missing” below.",
     summaryHeading: "There is a problem",
     fixLong: "Tick “Long files (no line limit)”",
@@ -166,6 +218,10 @@ var TAVU_WORDS = (function () {
     warningsShared: (n, files) => group(n, "en") + (n === 1 ? " name" : " names") + " that an earlier file uses too, " +
       (files.length === 1 ? "in " + files[0] : "in " + files.length + " files"),
     convertedFiles: (n) => group(n, "en") + " files converted, each with its progress bar",
+    warningsMissing: (n, files) => group(n, "en") + (n === 1 ? " name" : " names") + " that found no file, " +
+      (files.length === 1 ? "in " + files[0] : "in " + files.length + " files"),
+    renamedLines: (n, files) => group(n, "en") + (n === 1 ? " file" : " files") + " stored under a new name, " +
+      (files.length === 1 ? "named in " + files[0] : "named in " + files.length + " files"),
     progressOf: (file) => "Progress of " + file,
 
     whyTooLongFile: (file, lines) => file + " has " + (lines === null ? "2048 lines or more" : group(lines, "en") + " lines") +
@@ -186,17 +242,25 @@ var TAVU_WORDS = (function () {
   };
 
   const ja = {
-    title: "TAVU — .cnf ファイルとセットの結合",
+    title: "TAVU：.cnf ファイルとセットの結合",
     language: "表示言語",
-    intro: "<code>.cnf</code> ファイルの番号を振り直して結合します。セット（<code>.cnf</code> ファイルと、それが指すセル・" +
-      "パレット・音のファイル）も、<code>.lzh</code> や <code>.zip</code> の書庫やフォルダから 1 つの zip にまとめます。セルには連番のオブジェクト番号が付き、" +
-      "<code>$</code> の行の位置やイベントコードの中のオブジェクト参照もセルと一緒に移ります。TAVU が解釈できない部分は" +
+    // Japanese sentences follow one another with no space between them.
+    sentences: (texts) => texts.join(""),
+    nameList: (names) => names.join("、"),
+    intro: "<code>.cnf</code> ファイルの番号を振り直して結合します。セット（<code>.cnf</code> ファイルと、それが指すセルの画像・" +
+      "パレット・効果音）も、<code>.lzh</code> や <code>.zip</code> の書庫やフォルダから 1 つの zip にまとめます。セルには連番のオブジェクト番号が付き、" +
+      "<code>$</code> の表の位置やイベントコードの中のオブジェクト参照もセルと一緒に移ります。TAVU が解釈できない部分は、" +
       "1 バイトも変えずに残します。",
     private: "ファイルはこのパソコンから出ません。このページはネットワークなしで動き、追加したものはどこにも送られません。",
     filesHeading: "1. ファイル（結合する順）",
     dropHere: "<code>.cnf</code> ファイル、<code>.lzh</code> か <code>.zip</code> の書庫、またはフォルダをここにドロップするか、",
     choose: "ファイルを選択…",
     chooseFolder: "フォルダを選択…",
+    folderHint: "フォルダを選ぶと、ブラウザが「すべてのファイルをアップロードしますか」と確認することがあります。" +
+      "このページはファイルをこのパソコンの中で読むだけで、どこにも送りません。",
+    refusedHeading: "追加しなかったもの",
+    dismiss: "閉じる",
+    dismissOne: (name) => name + " についての表示を閉じる",
     firstReceives: "先頭のファイルに残りのファイルが結合されます。順番はボタン<span class=\"drag-words\">かドラッグ</span>で" +
       "変えられます。",
     removeAll: "すべて外す",
@@ -205,8 +269,8 @@ var TAVU_WORDS = (function () {
     gatheredHeading: "セットの中身",
     optionsHeading: "2. オプション",
     firstLabel: "最初のオブジェクト番号",
-    firstHint: "0 から 32767 まで。先頭のファイルはこの番号から、後のファイルはそれまでの番号より大きい、この数の次の" +
-      "倍数から始まります。例：100 なら、セルが 30 個の先頭のファイルは 100 〜 129、次のファイルは 200 から。" +
+    firstHint: "0 から 32767 まで。先頭のファイルはこの番号から、後のファイルはそれまでの番号より大きい、この数の倍数の" +
+      "うち最小のものから始まります。例：100 なら、セルが 30 個の先頭のファイルは 100〜129、次のファイルは 200 から。" +
       "0 なら、各ファイルは前のファイルのすぐ次から始まります。",
     modeLegend: "番号の振り方",
     modeFull: "すべて整える",
@@ -216,7 +280,7 @@ var TAVU_WORDS = (function () {
     modeNone: "番号を変えない",
     modeNoneHint: "番号は変えず、<code>#</code> の行もそのまま残します。ファイルの結合は行います。",
     longLabel: "長いファイル（行数の制限なし）",
-    longHint: "2048 行以上のファイルや、合わせて 2048 行を超えるファイルは TAVU では結合できません。ここにチェックを入れると" +
+    longHint: "2048 行以上のファイルや、結合すると 2048 行を超える場合は、そのままでは結合できません。ここにチェックを入れると" +
       "どちらの制限もなくなります（コマンドライン版の <code>/L</code>）。",
     runHeading: "3. 結合",
     merge: "結合する",
@@ -224,36 +288,40 @@ var TAVU_WORDS = (function () {
     outcomeLabel: "結果",
     download: "merged.cnf をダウンロード",
     downloadZip: (name) => name + ".zip をダウンロード",
-    zipSize: (size, n) => size + "、" + n + " 個のファイル（結合した .cnf と、それが指すすべてのファイル）",
+    zipSize: (size, n, stored, named) => size + "、ファイル " + n + " 個（結合した .cnf と、" +
+      (stored === named ? "それが指すすべてのファイル）" : "それが指すファイル " + group(named, "ja") + " 個のうち " + group(stored, "ja") + " 個）"),
     zipMaking: "zip ファイルを作成しています…",
     zipFailed: (reason) => "zip ファイルを作成できませんでした：" + reason,
     bundleNameEmpty: "セットの名前を入力してください。",
     bundleNameChars: "名前に \\ / : * ? \" < > | は使えません。",
     bundleNameTaken: "セットに入るファイルに、この名前に .cnf を付けたものがあります。別の名前にしてください。",
-    bundleNameDevice: "この名前は Windows が装置の名前として使うので、ファイル名にできません。別の名前にしてください。",
+    bundleNameDevice: "この名前は Windows の予約名（CON、NUL など）なので、ファイル名にできません。別の名前にしてください。",
     bundleNameSjis: "セットのほかのファイル名と同じく、Shift-JIS で表せる文字だけを使ってください。",
-    gatheredCount: (n) => "結合した .cnf ファイルと一緒に " + group(n, "ja") + " 個のファイルを入れます。",
+    gatheredCount: (n) => "結合した .cnf ファイルと一緒に、ファイルを " + group(n, "ja") + " 個入れます。",
     renamedHeading: "名前を変えたファイル",
     renamedItem: (one) => one.where + " の " + one.name + " は、" +
-      (one.earlier ? one.earlier.where + " の " + one.earlier.name + " " : "先に入れた同じ名前のファイル") + "とは別のファイル" +
-      (one.caseOnly ? "です。名前は大文字と小文字が違うだけで、Windows では同じ名前になるので、" : "なので、") +
+      (!one.earlier ? "先に入れた同じ名前のファイルとは別のファイルなので、" : one.caseOnly ? one.earlier.where + " の " +
+        one.earlier.name + " とは別のファイルです。名前は大文字と小文字が違うだけで、Windows では同じ名前になるので、" :
+        one.earlier.where + " の " + one.earlier.name + " と名前が同じですが、別のファイルなので、") +
       one.as + " という名前で入れ" +
       (one.taken.length === 0 ? "" : "（" + one.taken.map((t) => t.as + " は " + t.where + " の " + t.name + " がすでに使っています")
         .join("。") + "）") +
       "、それを指す " + one.lines + " 行もその名前に書き換えました。",
-    sameHeading: "1 つだけ入れたファイル",
+    sameHeading: "1 個だけ入れたファイル",
+    sameBundle: (where, earlier, n) => (where === earlier ? where + " は 2 回追加されています。" : where + " の中身は " + earlier +
+      " とまったく同じです。") + "セット全体が同じなので、その " + group(n, "ja") + " 個のファイルはどれも 1 個だけ入れました。",
     sameItem: (where, name, earlier, as) => where + " の " + name + " は、先に入れた " + (earlier ? earlier + " の " : "") + as +
-      " と同じ内容なので、" + as + " として 1 つだけ入れました。",
+      " と同じ内容なので、" + as + " として 1 個だけ入れました。",
     missingHeading: "欠けているファイル",
     missingItem: (file, line, name) => file + (line === undefined ? "" : " の " + line + " 行目") + "：" + name +
       " がフォルダにないので、セットに入っていません。",
     missingNames: (file, line, name, where) => file + (line === undefined ? "" : " の " + line + " 行目") + "：" + name +
       " がフォルダにないので、この行は代わりに" + (where ? " " + where + " の" : "") + "同じ名前のファイルを指します。",
-    missingAlone: (file, names) => file + " はフォルダなしで単独で追加したので、" + listed(names, "ja") +
+    missingAlone: (file, names) => file + " は .cnf ファイルだけを追加したので、" + listed(names, "ja") +
       " はセットに入っていません。",
     sharedHeading: "複数のファイルで使われている名前",
-    sharedHint: "結合したファイルのフォルダには、同じ名前の画像やパレットは 1 つしか置けません。別の画像であれば、" +
-      "片方の画像ファイル名と、それを指す行を書き換えてから、もう一度結合してください。",
+    sharedHint: "結合したファイルのフォルダには、セルでもパレットでも音でも、同じ名前のファイルは 1 つしか置けません。" +
+      "別のファイルであれば、片方のファイル名と、それを指す行を書き換えてから、もう一度結合してください。",
     numbersCaption: "各ファイルに振られたオブジェクト番号",
     numbersFile: "ファイル",
     numbersReceived: "振られたオブジェクト番号",
@@ -273,46 +341,71 @@ var TAVU_WORDS = (function () {
     receives: "結合先",
     counting: "行を数えています…",
     from: (where) => where + " から",
-    willReceive: (first, last) => "オブジェクト番号 " + first + " 〜 " + last,
+    willReceive: (first, last) => "オブジェクト番号 " + first + "〜" + last,
     willReceiveNone: "オブジェクト番号なし",
     lookingUp: "指しているファイルを探しています…",
-    names: (n, missing) => group(n, "ja") + " 個のファイルを指し、" +
-      (missing === 0 ? "欠けているものはありません" : group(missing, "ja") + " 個が欠けています"),
-    missingShow: (n) => "欠けている " + group(n, "ja") + " 個のファイルを表示",
-    missingHide: (n) => "欠けている " + group(n, "ja") + " 個のファイルを隠す",
+    names: (n, missing) => "指すファイル " + group(n, "ja") + " 個" +
+      (missing === 0 ? "（欠けなし）" : "（うち " + group(missing, "ja") + " 個が欠けています）"),
+    missingShow: (n) => "欠けているファイル（" + group(n, "ja") + " 個）を表示",
+    missingHide: (n) => "欠けているファイル（" + group(n, "ja") + " 個）を隠す",
     chooseLegend: (source, n) => source + " には .cnf ファイルが " + n + " 個あります。どれを結合しますか？",
-    chooseFirst: (sources) => "先に、上で " + sources.join("、") + " のどの .cnf ファイルを結合するか選んでください。",
+    chooseFirst: (sources) => "先に、上の一覧で " + sources.join("、") + " から結合する .cnf を選んでください。",
     addChosen: "チェックしたファイルを追加",
     cancelChoice: "追加しない",
     noneChosen: (source) => source + " のファイルは追加しませんでした。",
     noCnf: (source) => source + " には .cnf ファイルがないので、何も追加しませんでした。",
-    folderFailed: (source, reason) => source + " を読み込めなかったので（" + reason + "）、何も追加しませんでした。" +
+    folderFailed: (source, reason) => source + " を読めなかったので（" + reason + "）、何も追加しませんでした。" +
       "代わりに「フォルダを選択…」を使ってください。",
-    archiveFailed: (name, reason) => name + " を読み込めなかったので、何も追加しませんでした。書庫の読み込みでのエラー：" + reason,
+    folderFromDisk: (source) => source + " は追加しませんでした。このブラウザでは、ディスクから開いたページにドロップした" +
+      "フォルダは読めません。「フォルダを選択…」で追加してください。",
+    // 書庫を読むプログラムが返すコードはここで訳し、それ以外の理由はそのプログラムの英語のまま示します。
+    archiveReasons: {
+      method: "このページが対応していない方式で圧縮されています。",
+      encrypted: "パスワードで保護されています。",
+      damaged: "書庫が壊れています（中身が書庫自身の検査と合いません）。",
+      truncated: "書庫が途中で切れています（ダウンロードが最後まで終わらなかったときなどに起こります）。",
+      "too-large": "展開すると、このページで扱える大きさを超えます。",
+      "no-reader": "このページには、この種類の書庫を読む機能がありません。",
+      stopped: "書庫の読み込みが途中で止まりました（メモリが足りなかったのかもしれません）。",
+    },
+    archiveFailed: (name, reason) => name + " を読めなかったので、何も追加しませんでした。" +
+      (ja.archiveReasons[reason.code] ||
+        "書庫を読むプログラムのメッセージ（英語の原文のまま）：「" + reason.text + "」。") +
+      "ほかのソフトで展開できるときは、展開したフォルダを「フォルダを選択…」で追加してください。",
+    kindRefused: (name, content, format) => name + (content === "archive" ? " は " + format +
+      " 形式の書庫で、このページでは読めないので" : content === "picture" ? " は " + format + " 形式の画像で、.cnf ファイルではないので" :
+      " はテキストではないデータを含むので") + "、追加しませんでした。このページで読めるのは .cnf ファイルと、" +
+      ".lzh・.lha・.zip の書庫です。ほかの形式の書庫は、先に展開してから、そのフォルダを追加してください。",
+    goneFile: (name) => name + " を読めませんでした。ブラウザがこのファイルを読めなくなっています。もう一度選んでください。",
+    refusal: (one) => ({ archive: () => ja.archiveFailed(one.name, one.reason), folder: () => ja.folderFailed(one.name, one.reason),
+      folderFromDisk: () => ja.folderFromDisk(one.name), noCnf: () => ja.noCnf(one.name),
+      kind: () => ja.kindRefused(one.name, one.content, one.format), gone: () => ja.goneFile(one.name) })[one.what](),
     removeCopy: "重複を外す",
     removeCopyOf: (name) => "重複を外す（" + name + "）",
     warnSame: (earlier, merged) => "一覧にある " + earlier + " とまったく同じ内容です。" +
-      (merged ? "すべてのセルが 2 回入りました。" : "結合すると、すべてのセルが 2 回入ります。"),
+      (merged ? "セルがすべて二重に入っています。" : "結合すると、セルがすべて二重に入ります。"),
     lines: (n) => group(n, "ja") + " 行",
-    total: (files, lines) => files + " 個のファイル" + (lines === null ? "、行を数えています…" :
+    total: (files, lines) => "ファイル " + files + " 個" + (lines === null ? "、行を数えています…" :
       "。結合すると " + group(lines, "ja") + " 行になります。"),
-    added: (names) => names.length <= 3 ? names.length + " 個のファイルを追加しました：" + names.join("、") + "。" :
-      names.length + " 個のファイルを追加しました。",
+    added: (names) => names.length <= 3 ? "ファイルを " + names.length + " 個追加しました：" + names.join("、") + "。" :
+      "ファイルを " + names.length + " 個追加しました。",
     warnedFile: (name, warnings) => name + " の注意：" + warnings,
-    warnedMany: (n) => "追加したファイルのうち " + n + " 個のファイルに注意があります。各ファイルの下に表示しています。",
+    warnedMany: (n) => "追加したファイルのうち " + n + " 個に注意があります。各ファイルの下に表示しています。",
     moved: (name, place, of) => name + " を " + of + " 個中 " + place + " 番目に移しました。",
     removed: (name) => name + " を外しました。",
     removedAll: "すべてのファイルを外しました。",
     removedAllStopped: "すべてのファイルを外したので、結合を止めました。",
     size: (bytes) => bytes < 1024 ? bytes + " バイト" : bytes < 1048576 ? (bytes / 1024).toFixed(1) + " KB"
       : (bytes / 1048576).toFixed(1) + " MB",
-    warnLong: "2048 行以上あります。「長いファイル」にチェックを入れないと TAVU では結合できません。",
-    warnEmpty: "空のファイルです。TAVU では読み込めません。",
-    warnBlank: "空白だけで行がありません。TAVU では読み込めません。",
+    warnLong: "2048 行以上あります。「長いファイル（行数の制限なし）」にチェックを入れないと TAVU では結合できません。",
+    warnEmpty: "空のファイルです。TAVU では読めません。",
+    warnBlank: "空白だけで行がありません。TAVU では読めません。",
     warnNoLine: "TAVU が解釈できない行しかありません。.cnf ファイルではないかもしれません。",
-    warnCtrlZ: (read, size) => "Ctrl-Z のバイトで止まり、大部分が読まれません（" + size + " のうち " + read +
+    warnCtrlZ: (read, size) => "途中に Ctrl-Z があり、その先は読みません（" + size + " のうち " + read +
       " だけ読みます）。テキストファイルではないかもしれません。",
     warnName: "ファイル名の拡張子が .cnf ではありません。",
+    warnUndecoded: (n) => "ブラウザがフォルダの中の " + group(n, "ja") + " 個のファイルの名前を読み取れなかったので" +
+      "（ブラウザが読める形式で書かれていません）、このページではそのファイルを見つけられません。代わりにセットの書庫を追加してください。",
 
     firstEmpty: "0 から 32767 までの数を入力してください。",
     firstDigits: "数字だけを使ってください。文字、符号、空白、小数点は使えません。",
@@ -320,27 +413,39 @@ var TAVU_WORDS = (function () {
     firstReading: (n) => n + " として扱います。",
 
     working: "処理中…",
-    merged: (n) => n + " 個のファイルを結合しました。",
-    mergedWarnings: (n) => n + " 個のファイルを結合しました（注意があります）。",
-    warnMissing: (n) => group(n, "ja") + " 個の名前のファイルが見つかりません。下の「欠けているファイル」を見てください。",
+    merged: (n) => "ファイルを " + n + " 個結合しました。",
+    mergedWarnings: (n) => "ファイルを " + n + " 個結合しました（注意があります）。",
+    mergedNote: (n) => "ファイルを " + n + " 個結合しました（お知らせがあります）。",
+    mergedLeftOut: (n, refused) => ja.merged(n) + "ただし、" + (refused.length === 1 ? refused[0].name +
+      ({ noCnf: " には .cnf ファイルがない", kind: " はこのページでは読めないファイルな" }[refused[0].what] || " を読めなかった") +
+      "ので、この結合には入っていません。" : listed(refused.map((one) => one.name), "ja") + " は追加できなかったので、この結合には入っていません。"),
+    leftOutWay: (n) => "理由と追加する方法は、上の「追加しなかったもの」に表示しています。" +
+      (n === 1 ? "入れずに結合してよければ、" : "入れずに結合してよいものは、") + "そこで「閉じる」を押してください。",
+    noteAlone: (n) => "merged.cnf は、追加していない " + group(n, "ja") + " 個のファイルを指しています。.cnf ファイルだけでなく、" +
+      "セットのフォルダか書庫を追加すると、それらのファイルも結合した .cnf と一緒に 1 つの zip にまとめます。",
+    warnMissing: (n) => "指しているファイルのうち " + group(n, "ja") + " 個が見つかりません。下の「欠けているファイル」を見てください。",
     summaryHeading: "問題があります",
     fixLong: "「長いファイル（行数の制限なし）」にチェックを入れる",
     fixFirst: "最初のオブジェクト番号を小さくする",
     again: "もう一度「結合する」を押してください。",
     refusedHead: "結合できませんでした。ファイルは作成されていません。",
-    gone: "ファイルかオプションが変わったので、前回の結果は破棄しました。もう一度結合してください。",
+    gone: "ファイルかオプションが変わったので、前回の結果は消しました。もう一度結合してください。",
     stopped: "結合の途中でファイルかオプションが変わったので、中止しました。もう一度結合してください。",
-    downloadSize: (size) => size + "、Shift-JIS、改行コード CR+LF",
+    downloadSize: (size) => size + "、Shift-JIS、改行コード CR LF",
     numbersNone: "なし（変更なし、またはセルなし）",
-    numbersRange: (first, last) => first + " 〜 " + last,
+    numbersRange: (first, last) => first + "〜" + last,
     previewCut: (shown, all) => all + " のうち先頭の " + shown + " を表示しています。",
     sharedItem: (name, file, line, earlier) => name + "：" + file + "（" + line + " 行目）と " + earlier,
-    sharedCount: (n, files) => group(n, "ja") + " 個の名前（" + files + " 個のファイル）",
+    sharedCount: (n, files) => group(n, "ja") + " 個の名前（ファイル " + files + " 個）",
     warningsUnknown: (n, files) => (files.length === 1 ? files[0] + " の中" : files.length + " 個のファイルの中") +
       "の TAVU が解釈できない行 " + group(n, "ja") + " 行（そのまま残ります）",
     warningsShared: (n, files) => (files.length === 1 ? files[0] + " の名前" : files.length + " 個のファイルの名前") +
       "のうち、前のファイルでも使われているもの " + group(n, "ja") + " 個",
-    convertedFiles: (n) => group(n, "ja") + " 個のファイルの変換（それぞれの進捗つき）",
+    convertedFiles: (n) => "変換したファイル " + group(n, "ja") + " 個（進捗バー付き）",
+    warningsMissing: (n, files) => (files.length === 1 ? files[0] : files.length + " 個のファイル") +
+      "の中の、ファイルが見つからない名前 " + group(n, "ja") + " 個",
+    renamedLines: (n, files) => (files.length === 1 ? files[0] : files.length + " 個のファイル") +
+      "が指すファイルのうち、名前を変えて入れたもの " + group(n, "ja") + " 個",
     progressOf: (file) => file + " の進捗",
 
     whyTooLongFile: (file, lines) => file + " は " + (lines === null ? "2048 行以上" : group(lines, "ja") + " 行") +
@@ -356,7 +461,7 @@ var TAVU_WORDS = (function () {
     whyNumbers: (file) => file + " でオブジェクト番号が 99999 を超えてしまいます。番号は 5 桁までです。" +
       "最初のオブジェクト番号を小さくするか、結合するファイルを減らしてください。",
     whyMemory: "この結合にはブラウザのメモリが足りませんでした。ほかのタブを閉じるか、ファイルを減らすか小さくしてください。",
-    whyWrite: "結合したファイルを渡せませんでした。",
+    whyWrite: "結合したファイルを受け取れませんでした。",
     whyUsage: "TAVU がオプションを受け付けませんでした。",
     whyFailed: "このブラウザでは TAVU を動かせませんでした。",
   };

@@ -9,8 +9,9 @@
 // the names it found no file for, with the line's index as the core counts, from 0, and what
 // each names in the bundle all the same: a place in stored, "here", or null),
 // or { kind: "look", file, bytes: Uint8Array }, answered with
-//   { kind: "look", file, lines, unrecognised, read, sizes, colours, memories, tables }
-// (the last four the counts of its "(", "[", "=" and "$" lines).
+//   { kind: "look", file, lines, unrecognised, read, sizes, colours, memories, tables, content, format }
+// (sizes to tables the counts of its "(", "[", "=" and "$" lines; content "text", or "archive",
+// "picture" or "binary" for a file the page does not take, and format the signature's name).
 // or { kind: "gather", file, ... } and { kind: "numbers", ... }: runs as well, answered as a run is.
 // Either answer is { kind, run or file, failed: text } when the module could not give it.
 // The list's files go by their place in it: only the names of a bundle's files reach the core.
@@ -147,7 +148,9 @@ self.onmessage = async (event) => {
       const look = call(core, "_tavu_look", message.bytes, (bytes) => {
         const fields = reader(bytes);
         return { lines: fields.next(), unrecognised: fields.next(), read: fields.next(),
-          sizes: fields.next(), colours: fields.next(), memories: fields.next(), tables: fields.next() };
+          sizes: fields.next(), colours: fields.next(), memories: fields.next(), tables: fields.next(),
+          content: ["text", "archive", "picture", "binary"][fields.next()] || "binary",
+          format: new TextDecoder().decode(fields.block()) };
       });
       self.postMessage(look ? { ...tag, ...look } : { ...tag, failed: "memory" });
       return;

@@ -7,9 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "convert/folders.h"
 
 namespace tavu {
 
@@ -33,6 +37,8 @@ struct UnpackBudget {
   std::uint64_t left = kMaxRunUnpacked;
 };
 
+// An entry's path may still hold ".." or name what was an absolute path where it was packed:
+// nothing is ever written from an archive, and its paths are only looked up inside it.
 struct ArchiveEntry {
   std::string path;  // the bytes the archive stores, with "/" between folders; no leading "/"
   bool isFolder = false;
@@ -49,7 +55,38 @@ struct ArchiveReading {
   std::vector<ArchiveEntry> entries;  // in the order the archive stores them
 };
 
-// Unpacks and checks every entry; on any fault nothing is given but the reason.
+// Unpacks and checks every entry; on any fault nothing is given but the reason. What the archive
+// unpacks is taken from the budget only when it is read.
 ArchiveReading readArchive(ArchiveFormat format, std::string_view bytes, UnpackBudget& budget);
+
+// A .cnf an archive offers: a file entry whose name ends in .cnf in any case, and its own folder
+// inside the archive ("" at the top, else ending in "/"), where the names it gives are found.
+struct OfferedCnf {
+  std::string path;
+  std::string folder;
+};
+
+// The .cnf files of entries, folder by folder in the order each folder first appears, and in the
+// archive's order within a folder.
+std::vector<OfferedCnf> offeredCnfs(const std::vector<ArchiveEntry>& entries);
+
+// The entries of a reading as folders under prefix (the archive's name followed by "/"), for
+// gathering. Read-only: nothing can be stored. Names are listed as the archive holds them; the
+// entries must outlive this.
+class ArchiveFolders : public Folders {
+ public:
+  ArchiveFolders(const std::vector<ArchiveEntry>& entries, std::string prefix);
+
+  // Nothing for a folder that is not in the archive.
+  std::optional<std::vector<FolderEntry>> list(const std::string& folder) override;
+  std::string identity(const std::string& path) override { return path; }
+  std::optional<std::string> read(const std::string& path) override;
+  bool store(const std::string& name, std::string_view bytes) override;
+  void remove(const std::string& name) override;
+
+ private:
+  std::string prefix_;
+  std::map<std::string_view, const ArchiveEntry*> byPath_;  // the first file of each path, else its folder
+};
 
 }  // namespace tavu

@@ -18,17 +18,12 @@
 #include <unistd.h>
 #endif
 
+#include "driver/paths.h"
 #include "records/scan.h"
 
 namespace tavu {
 
 namespace {
-
-#ifdef _WIN32
-constexpr std::string_view kSeparators = "/\\:";
-#else
-constexpr std::string_view kSeparators = "/";
-#endif
 
 std::string folderPath(const std::string& folder) { return folder.empty() ? std::string(".") : folder; }
 
@@ -122,8 +117,7 @@ bool moveWithoutReplacing(const std::string& from, const std::string& to) {
 DiskFolders::~DiskFolders() = default;
 
 std::string DiskFolders::folderOf(const std::string& path) const {
-  const std::size_t separator = path.find_last_of(kSeparators);
-  return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+  return std::string(folderPart(path, kFolderSeparators));
 }
 
 std::optional<std::vector<FolderEntry>> DiskFolders::list(const std::string& folder) {

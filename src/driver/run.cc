@@ -5,6 +5,7 @@
 #include "convert/merge.h"
 #include "convert/progress.h"
 #include "convert/renumber.h"
+#include "driver/bundles.h"
 #include "driver/options.h"
 #include "driver/shared_names.h"
 #include "records/scan.h"
@@ -51,12 +52,16 @@ int convertAll(const CommandLine& line, const FileSource& files, std::ostream& o
                std::vector<ReceivedNumbers>& received, Folders& folders, GatherOutcome& gathered) {
   ProgressBar bar(err);
   std::int32_t first = line.firstObjectNumber;
-  CNF merged = loadCnf(line.fileNames.front(), files, line.options, err);
+  Bundles bundles(files, folders);
+  std::optional<CNF> loaded = bundles.load(line.fileNames.front(), line.options, err);
+  if (!loaded) return kRefused;
+  CNF merged = std::move(*loaded);
   if (!convertFile(merged, first, bar, err)) return kRefused;
   received.push_back(receivedBy(merged, first));
-  // With /D the files that clash are renamed, and told of, instead of warned about.
-  Gathering gathering(folders);
-  if (line.gather) gathering.add(merged, line.fileNames.front());
+  // With /D the files that clash are renamed, and told of, instead of warned about. A document
+  // names its files in the folder its name gives, inside an archive or not.
+  Gathering gathering(bundles);
+  if (line.gather) gathering.add(merged, merged.fileName);
   SharedNames shared;
   if (line.fileNames.size() > 1 && !line.gather) shared.add(merged);
 
@@ -65,7 +70,9 @@ int convertAll(const CommandLine& line, const FileSource& files, std::ostream& o
   // rather than looked for in the whole merged document again for every file.
   std::int32_t highest = merged.highestObjectNumber();
   for (std::size_t i = 1; i < line.fileNames.size(); ++i) {
-    CNF added = loadCnf(line.fileNames[i], files, line.options, err);
+    std::optional<CNF> next = bundles.load(line.fileNames[i], line.options, err);
+    if (!next) return kRefused;
+    CNF& added = *next;
     do {
       first += step;
     } while (first <= highest);
@@ -73,7 +80,7 @@ int convertAll(const CommandLine& line, const FileSource& files, std::ostream& o
     received.push_back(receivedBy(added, first));
     highest = std::max(highest, added.highestObjectNumber());
     // Taken before the merge moves the lines away, told only once the merge is taken.
-    if (line.gather) gathering.add(added, line.fileNames[i]);
+    if (line.gather) gathering.add(added, added.fileName);
     const std::string sharedNames = line.gather ? std::string() : shared.add(added);
     if (!merge(merged, added)) {
       report(err, "Cnf_file is too long! : ", added.fileName);

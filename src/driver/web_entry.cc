@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/content_kind.h"
 #include "document/reader.h"
 #include "driver/run.h"
 
@@ -185,6 +186,9 @@ std::uint8_t* lookAt(const std::uint8_t* bytes, std::uint32_t size) {
   // What a merge takes from the file besides its line count: it drops or joins these lines.
   for (const LineKind kind : {LineKind::kSize, LineKind::kBkgndColor, LineKind::kMemory, LineKind::kSet})
     putCount(answer, static_cast<std::uint32_t>(document.countOfKind(kind)));
+  const tavu::Content content = tavu::contentOf(file);
+  putCount(answer, static_cast<std::uint32_t>(content.kind));
+  putBytes(answer, std::string(content.format));
   return handedOver(answer);
 }
 

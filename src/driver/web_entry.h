@@ -1,6 +1,7 @@
 // The browser page's ways into the program: a run, with the options and the files as bytes in
 // and both streams, the exit status and the object numbers each file received out, as run()
-// gives them; and a look at one file as the page adds it.
+// gives them; and a look at one file as the page adds it, which also says whether the page
+// should take it at all.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,8 @@ extern "C" std::uint8_t* tavu_run(const std::uint8_t* request, std::uint32_t siz
 // The file's bytes in; out, in memory that the caller releases with free(): the answer's total
 // length, the count of lines the file is read as with no line limit, how many of them name no
 // kind, how many of its bytes are read before a Ctrl-Z ends it, and how many of its lines are
-// "(", "[", "=" and "$" lines, in that order: the kinds a merge drops or joins. Null when out of
-// memory.
+// "(", "[", "=" and "$" lines, in that order: the kinds a merge drops or joins; then what its
+// first bytes say it is (contentOf in document/content_kind.h), 0 for text, 1 for an archive of
+// a kind the page does not read, 2 for a picture, 3 for other binary data, and the name of the
+// signature found (a byte string, empty for 0 and 3). Null when out of memory.
 extern "C" std::uint8_t* tavu_look(const std::uint8_t* bytes, std::uint32_t size);

@@ -13,8 +13,6 @@ bool isNameByte(unsigned char c) {
   return c != 0 && kPunctuation.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc); }
-
 bool isTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7e) || (c >= 0x80 && c <= 0xfc); }
 
 // The length of the leading run of name characters.
@@ -29,6 +27,8 @@ std::size_t nameLengthOf(std::string_view text) {
 }
 
 }  // namespace
+
+bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc); }
 
 std::size_t nameCharLength(std::string_view text) {
   if (text.empty()) return 0;

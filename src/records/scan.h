@@ -41,6 +41,9 @@ inline std::int32_t scanSignedNumber(std::string_view& text) {
   return scanNumber(text);
 }
 
+// Whether the byte begins a Shift-JIS double-byte character.
+bool isLeadByte(unsigned char c);
+
 // The bytes of the name character at the front of text: 1 or 2 for a character a file name may
 // hold (ASCII letters and digits, ". _ ~ ! # $ % & ' ( ) - @ ^ ` { }", half-width katakana, and
 // Shift-JIS double-byte characters but the full-width space), 0 for anything that ends a name.

@@ -203,22 +203,30 @@ TEST(WebEntry, LooksAtAFileAsItIsRead) {
     std::uint32_t unrecognised;
     std::uint32_t read;
     std::vector<std::uint32_t> kinds;  // "(", "[", "=" and "$" lines
+    std::uint32_t content = 0;         // 0 text, 1 another archive, 2 a picture, 3 binary data
+    std::string format;
   };
   std::string longFile;
   for (int i = 0; i < 3000; ++i) longFile += "#0 a.cel\r\n";
   const std::vector<Case> cases = {
-      {"", 0, 0, 0, {0, 0, 0, 0}},
-      {"#0 a.cel\r\n$0 1,1\r\n 2,2\r\n\r\n;x\r\n", 3, 0, 30, {0, 0, 0, 1}},
-      {"PNG\x01\x02\nIHDR\n#0 a.cel\n", 3, 2, 20, {0, 0, 0, 0}},
+      {"", 0, 0, 0, {0, 0, 0, 0}, 0, ""},
+      {"#0 a.cel\r\n$0 1,1\r\n 2,2\r\n\r\n;x\r\n", 3, 0, 30, {0, 0, 0, 1}, 0, ""},
+      {"PNG\x01\x02\nIHDR\n#0 a.cel\n", 3, 2, 20, {0, 0, 0, 0}, 0, ""},
       {"#0 a.cel\n\x1a"
        "rest of it\n",
        1,
        0,
        9,
-       {0, 0, 0, 0}},
-      {longFile, 3000, 0, 30000, {0, 0, 0, 0}},
-      {"(640,480)\n[3\n=200K\n$0 1\n$1 2\n(1,1)\n", 6, 0, 35, {2, 1, 1, 2}},
-      {"(1,1)\n[1\n[2\n=1\n=2\n=3\n$0\n$1\n$2\n$3\n", 10, 0, 33, {1, 2, 3, 4}},
+       {0, 0, 0, 0},
+       0,
+       ""},
+      {longFile, 3000, 0, 30000, {0, 0, 0, 0}, 0, ""},
+      {"(640,480)\n[3\n=200K\n$0 1\n$1 2\n(1,1)\n", 6, 0, 35, {2, 1, 1, 2}, 0, ""},
+      {"(1,1)\n[1\n[2\n=1\n=2\n=3\n$0\n$1\n$2\n$3\n", 10, 0, 33, {1, 2, 3, 4}, 0, ""},
+      // Read as the command line reads it, and said to be what the page does not take.
+      {std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16), 1, 1, 6, {0, 0, 0, 0}, 2, "PNG"},
+      {std::string("\xfd\x37zXZ\0\0\x04\xe6", 9), 1, 1, 9, {0, 0, 0, 0}, 1, "xz"},
+      {std::string("#0 a.cel\n\0\x01\x02", 12), 2, 1, 12, {0, 0, 0, 0}, 3, ""},
   };
   for (const Case& c : cases) {
     AnswerReader answer(tavu_look(reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
@@ -229,6 +237,8 @@ TEST(WebEntry, LooksAtAFileAsItIsRead) {
     std::vector<std::uint32_t> kinds(4);
     for (auto& count : kinds) count = answer.count();
     EXPECT_EQ(kinds, c.kinds) << c.bytes.substr(0, 40);
+    EXPECT_EQ(answer.count(), c.content) << c.bytes.substr(0, 40);
+    EXPECT_EQ(answer.bytes(), c.format) << c.bytes.substr(0, 40);
   }
 }
 

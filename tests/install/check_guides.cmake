@@ -49,7 +49,12 @@ set(parts
   "a file that was already here"
   " -> "
   " copied, "
-  " renamed)")
+  " renamed)"
+  " .cnf files; give one of these:"
+  "it holds no .cnf file"
+  " holds no such file"
+  "; unpack it with an archive tool and give the folder"
+  "this build of TAVU reads no archives")
 foreach(part ${parts})
   string(FIND "${sources}" "${part}" at)
   if(at EQUAL -1)
@@ -107,3 +112,95 @@ if(missing)
 endif()
 list(LENGTH messages message_count)
 message(STATUS "options ${options}, exit statuses ${statuses} and ${message_count} messages in every guide")
+
+# One word for one thing in Japanese: README.ja.md, the Japanese manual and the page's Japanese
+# words. Each entry is a variant that crept in before, and the word the texts use instead.
+set(variants
+  "音のファイル::効果音"
+  "の行の位置::$ の表"
+  "セル・|セル画像::セルの画像 (a セル is a # line)"
+  "2 バイト文字::全角の文字"
+  "CR\\+LF::CR LF"
+  "読み込め::読め"
+  "(ファイル|もの)(が|は) [0-9]+ つ(、|（|も|。)|[0-9]+ つ(の)?(ファイル|だけ入れ)::個 for files"
+  " 〜|〜 ::〜 with no space beside it"
+  "—::： (an em dash reads as English)"
+  "「長いファイル」::「長いファイル（行数の制限なし）」, the box's own label"
+  "Windows の zip::Windows 版の zip")
+set(variants_found "")
+foreach(text_file README.ja.md doc/tavu.ja.1 web/words.js)
+  file(READ ${SOURCE_DIR}/${text_file} text)
+  if(text_file STREQUAL "web/words.js")
+    string(FIND "${text}" "const ja = {" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "web/words.js: no Japanese words (const ja = {)")
+    endif()
+    string(SUBSTRING "${text}" ${at} -1 text)
+    # Words that run on from one string literal to the next.
+    string(REGEX REPLACE "\" \\+\n *\"" "" text "${text}")
+    string(REGEX REPLACE "</?code>" "" text "${text}")
+  elseif(text_file MATCHES "\\.1$")
+    string(REGEX REPLACE "\\\\f[BIRP]|\\\\[c&%]" "" text "${text}")
+    string(REPLACE "\\~" " " text "${text}")
+  else()
+    string(REPLACE "`" "" text "${text}")
+  endif()
+  foreach(variant ${variants})
+    string(REGEX REPLACE "::.*$" "" pattern "${variant}")
+    string(REGEX REPLACE "^.*::" "" instead "${variant}")
+    string(REGEX MATCHALL "${pattern}" found "${text}")
+    foreach(one ${found})
+      list(APPEND variants_found "${text_file}: “${one}”: use ${instead}")
+    endforeach()
+  endforeach()
+endforeach()
+if(variants_found)
+  list(JOIN variants_found "\n  " variants_found)
+  message(FATAL_ERROR "the Japanese texts use a word two ways:\n  ${variants_found}")
+endif()
+
+# The Japanese manual as a reader sees it, set by groff alone and shown by man, each at three widths
+# (run with -DGROFF=<groff> -DMAN=<man>). groff's Japanese line breaking still puts an opening
+# bracket at a line's end, and hyphenates English words, unless the page prevents it.
+if(GROFF AND MAN)
+  set(faults "")
+  foreach(width 60 80 120)
+    execute_process(COMMAND ${GROFF} -K utf8 -man -Tutf8 -P-cbou -rLL=${width}n ${SOURCE_DIR}/doc/tavu.ja.1
+      OUTPUT_VARIABLE by_groff RESULT_VARIABLE groff_status)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=${width} MANPAGER=cat PAGER=cat
+      ${MAN} -l ${SOURCE_DIR}/doc/tavu.ja.1 OUTPUT_VARIABLE by_man RESULT_VARIABLE man_status)
+    if(NOT groff_status EQUAL 0 OR NOT man_status EQUAL 0 OR NOT by_groff MATCHES "ファイルを集める"
+       OR NOT by_man MATCHES "ファイルを集める")
+      message(FATAL_ERROR "doc/tavu.ja.1 did not render at width ${width}: groff ${groff_status}, man ${man_status}")
+    endif()
+    foreach(renderer groff man)
+      # A ; would split the lists below.
+      string(REPLACE ";" "<semicolon>" shown "\n${by_${renderer}}\n")
+      foreach(fault
+          "a line that begins with a closing mark|\n *(。|、|）|」)"
+          "a line that ends with an opening bracket|(（|「)\n"
+          "a hyphenated English word|[A-Za-z](-|‐)\n"
+          "a number parted from its counter|[0-9]\n *(行|桁|個|回|つ|番目|バイト|ビット)"
+          "a space after 、 or 。|(、|。) ")
+        string(REGEX REPLACE "^([^|]*)\\|(.*)$" "\\1" what "${fault}")
+        string(REGEX REPLACE "^([^|]*)\\|(.*)$" "\\2" pattern "${fault}")
+        string(REGEX MATCHALL "[^\n]*${pattern}[^\n]*" found "${shown}")
+        foreach(line ${found})
+          string(STRIP "${line}" line)
+          list(APPEND faults "${renderer}, width ${width}: ${what}: ${line}")
+        endforeach()
+      endforeach()
+      string(FIND "${shown}" "! # $ % & ' ( ) - . @ ^ _ ` { } ~" at)
+      if(at EQUAL -1)
+        list(APPEND faults "${renderer}, width ${width}: the characters a name may hold are not on one line")
+      endif()
+    endforeach()
+  endforeach()
+  if(faults)
+    list(JOIN faults "\n  " faults)
+    message(FATAL_ERROR "doc/tavu.ja.1 renders with:\n  ${faults}")
+  endif()
+  message(STATUS "doc/tavu.ja.1 renders cleanly at widths 60, 80 and 120")
+else()
+  message(STATUS "doc/tavu.ja.1's rendering not checked: no groff or no man")
+endif()

@@ -115,8 +115,19 @@ try {
     "the files are listed in the order added, and the status line says which were added");
   check((await it.text("#files li:nth-child(1)")).includes(" lines"), "each file shows its line count as it is added");
   let run = await it.runMerge();
-  check(run.status === 0 && (await it.text("#status")) === "Merged 3 files." && (await it.focused()) === "outcome",
-    "the status line says the merge worked and focus moves to the outcome");
+  check(run.status === 0 && (await it.text("#status")) === "Merged 3 files, with a note." && (await it.focused()) === "outcome",
+    "the status line says the merge worked, with a note, and focus moves to the outcome");
+  // .cnf files alone name files that merged.cnf does not bring along: as many as tavu /D, run
+  // with none of them at hand, finds missing (each name once, as Windows folds names).
+  const bare = fs.mkdtempSync(path.join(scratch, "alone-"));
+  for (const name of examples) fs.copyFileSync(path.join(examplesDir, name), path.join(bare, name));
+  fs.mkdirSync(path.join(bare, "out"));
+  const lacking = new Set(tavu(path.join(bare, "out"), ["/D", ...examples.map((name) => "../" + name)]).err.toString("latin1")
+    .split("\r\n").map((line) => / : (.*) not found$/.exec(line)).filter(Boolean).map((match) => match[1].toLowerCase()));
+  const noted = [await page.$eval("#outcome", (e) => e.className), await it.text("#outcome-head"), await it.text("#outcome-why")];
+  check(lacking.size > 0 && sameList(noted, ["outcome warned", "Merged 3 files, with a note.", `merged.cnf names ${lacking.size} files ` +
+    "that were not added. Add the bundles' folders or archives in place of their .cnf files alone, and the page puts them in one " +
+    "zip with the merged .cnf."]), "plain .cnf files that name files are merged with a note, never a plain success: " + JSON.stringify(noted));
   const merged = await it.download();
   check(sameBytes(merged, fs.readFileSync(path.join(examplesDir, "merged.cnf"))),
     "the download is byte for byte examples/merged.cnf");
@@ -283,10 +294,10 @@ try {
   await it.removeAll();
 
   // --- Files that do not look like .cnf, and many warnings ---
-  const png = write("photo.png", Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]));
   const cel = write("face.cel", Buffer.concat([Buffer.from([0x10, 0x20, 0x30, 0x40]), Buffer.alloc(60, 0x80)]));
+  const text = write("notes.cnf.txt", "Remember to buy milk.\r\n");
   const stopped = write("stops.cnf", Buffer.concat([Buffer.from("#0 a.cel\r\n\x1a"), Buffer.alloc(2000, 0x41)]));
-  await it.addFiles([cel, png, stopped]);
+  await it.addFiles([cel, text, stopped]);
   const rows = await page.$$eval("#files > li", (items) => items.map((item) => item.querySelector(".warnings")?.textContent || ""));
   check(rows[0].includes("recognises no line") && rows[0].includes("does not end in .cnf"),
     "a file with no line TAVU recognises, not named .cnf, is warned about: " + rows[0]);
@@ -300,6 +311,49 @@ try {
   check(tied.every(([row, removing], i) => row === rows[i] && removing === rows[i]) &&
     status.includes("Warning for face.cel: TAVU recognises no line") && status.includes("Warning for stops.cnf: It stops at a Ctrl-Z"),
   "each file's warnings are said once the files are looked at, and describe its row and its Remove button: " + status);
+  await it.removeAll();
+
+  // What the page does not read is refused as it is added, by its bytes, whatever its name; the
+  // command line still reads it. A refusal stays listed, and a merge says it was left out, until
+  // it is dismissed.
+  const kinds = [
+    ["photo.png", Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]),
+      "photo.png is a PNG picture, not a .cnf file, so it was not added."],
+    ["outfit.tar.xz", Buffer.concat([Buffer.from([0xfd, 0x37, 0x7a, 0x58, 0x5a, 0, 0, 4]), Buffer.alloc(40, 0x61)]),
+      "outfit.tar.xz is an xz archive, which this page does not read, so it was not added."],
+    ["old.tar", Buffer.concat([Buffer.alloc(257, 0x6e), Buffer.from("ustar"), Buffer.alloc(250, 0x20)]),
+      "old.tar is a tar archive, which this page does not read, so it was not added."],
+    ["kayla.cnf", Buffer.concat([Buffer.from("#0 a.cel\r\n"), Buffer.from([0, 1, 2, 3])]),
+      "kayla.cnf holds binary data, not text, so it was not added."],
+  ];
+  const plainCnf = write("plain.cnf", "(640,480)\r\n;nothing named\r\n");
+  await it.addFiles([plainCnf]);
+  const way = " The page reads .cnf files and .lzh, .lha and .zip archives: unpack other archives first, and add the folder they give.";
+  await (await page.$("#chooser")).uploadFile(...kinds.map(([name, bytes]) => write(name, bytes)));
+  await page.waitForFunction((n) => document.querySelectorAll("#refused li").length === n, {}, kinds.length);
+  const refusedRows = await page.$$eval("#refused li", (items) => items.map((item) => [item.querySelector("span").textContent,
+    item.querySelector("button").textContent, item.querySelector("button").getAttribute("aria-label")]));
+  check(sameList(await it.names(), ["plain.cnf"]) && sameList(refusedRows, kinds.map(([name, , says]) =>
+    [says + way, "Dismiss", "Dismiss the note about " + name])) && (await it.text("#add-alert")).startsWith(kinds[0][2]),
+  "a picture, an archive of another kind and binary data are refused as they are added, each listed with why, the way on " +
+    "and a button that dismisses it, and announced: " + JSON.stringify(refusedRows));
+  const cliReads = tavu(scratch, ["photo.png", "kayla.cnf"]);
+  check(cliReads.status === 0 && cliReads.out.length > 0, "the command line still reads such files as .cnf files");
+  await it.runMerge();
+  const leftOut = [await it.text("#outcome-head"), await page.$eval("#outcome", (e) => e.className), await it.text("#outcome-why"),
+    await it.text("#status")];
+  check(leftOut[0] === "Merged 1 file. photo.png, outfit.tar.xz, old.tar and kayla.cnf could not be added, so they are not in this merge." &&
+    leftOut[1] === "outcome warned" && leftOut[2].startsWith("Why, and how to add them, is said under “Not added” above") &&
+    leftOut[3] === leftOut[0], "while refusals are listed, a merge says first that they are left out, as a warning: " + JSON.stringify(leftOut));
+  await page.screenshot({ path: path.join(outDir, "screenshot-left-out.png"), fullPage: true });
+  for (let n = kinds.length; n > 1; --n) await page.click("#refused li:first-child button");
+  const one = [await it.text("#outcome-head"), await page.evaluate(() => document.activeElement.getAttribute("aria-label"))];
+  check(one[0] === "Merged 1 file. kayla.cnf is not a file this page reads, so it is not in this merge." &&
+    one[1] === "Dismiss the note about kayla.cnf", "dismissing one leaves the focus on the next, and the outcome names the one left: " + one);
+  await page.click("#refused li:first-child button");
+  check((await it.text("#outcome-head")) === "Merged 1 file." && (await page.$eval("#outcome", (e) => e.className)) === "outcome good" &&
+    (await page.$eval("#refused-box", (e) => e.hidden)) && (await it.focused()) === "choose",
+  "once every refusal is dismissed, the merge is a plain success, and the focus is back on Choose files");
   await it.removeAll();
 
   const unknown = write("unknown.cnf", "#0 a.cel\r\n" + Array.from({ length: 1500 }, (_, i) => "x" + i + "\r\n").join(""));
@@ -452,7 +506,7 @@ try {
   "a file dropped during a merge stops it; nothing of it is shown, and Merge is offered again");
   await page.click("#long");
   run = await it.runMerge();
-  check(run.status === 0 && (await it.text("#status")) === "Merged 2 files." &&
+  check(run.status === 0 && (await it.text("#status")) === "Merged 2 files, with a note." &&
     sameBytes(await it.download(), tavu(scratch, ["/N", "/L", "worst.cnf", "body.cnf"]).out),
   "merged again, the download holds both files");
   await page.evaluate(() => {
@@ -528,7 +582,7 @@ try {
   const statusNode = nodes.find((node) => node.role === "status");
   const statusText = [];
   if (statusNode) (function gather(node) { if (node.name) statusText.push(node.name); (node.children || []).forEach(gather); })(statusNode);
-  check(statusNode !== undefined && statusText.join(" ").includes("Merged 3 files."),
+  check(statusNode !== undefined && statusText.join(" ").includes("Merged 3 files"),
     "the accessibility tree holds the status line, saying " + JSON.stringify(statusText.join(" ")));
   const outcomeNode = nodes.find((node) => node.focused);
   check(outcomeNode && outcomeNode.name === "Result" && (await it.text("#alert")) === "",
@@ -544,7 +598,7 @@ try {
   // --- The language switch, remembered ---
   await page.click("[data-language=ja]");
   check((await page.$eval("html", (e) => e.lang)) === "ja" && (await it.text("#files-heading")).includes("ファイル") &&
-    (await it.text("#status")) === "3 個のファイルを結合しました。" && (await it.shownMessages()).startsWith("TAVU : Convert ...face.cnf"),
+    (await it.text("#status")) === "ファイルを 3 個結合しました（お知らせがあります）。" && (await it.shownMessages()).startsWith("TAVU : Convert ...face.cnf"),
   "the switch turns the page's words to Japanese and leaves the command line's as they are");
   await page.reload();
   check((await it.text("#files-heading")).includes("ファイル"), "the language chosen is remembered");
@@ -556,11 +610,11 @@ try {
   await page.setViewport({ width: 375, height: 800, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
   await it.addFiles(examples.map((name) => path.join(examplesDir, name)));
   await it.runMerge();
-  const small = await page.$$eval("button, .button", (all) => all
+  const small = await page.$$eval("button, .button, summary", (all) => all
     .filter((e) => e.getClientRects().length > 0)
     .map((e) => [e.getAttribute("aria-label") || e.textContent, e.getBoundingClientRect()])
     .filter(([, box]) => box.width < 44 || box.height < 44).map(([name, box]) => `${name} ${box.width}x${box.height}`));
-  check(small.length === 0, "at phone width every button is at least 44 by 44 pixels" + (small.length ? ": " + small.join(", ") : ""));
+  check(small.length === 0, "at phone width every button, and every summary that opens a part (the Preview's too), is at least 44 by 44 pixels" + (small.length ? ": " + small.join(", ") : ""));
   const inView = await page.evaluate(() => {
     const merge = document.getElementById("run").getBoundingClientRect();
     const outcome = document.getElementById("outcome").getBoundingClientRect();
@@ -608,7 +662,7 @@ try {
   await it.addFiles(["face.cnf", "body.cnf"].map((name) => path.join(examplesDir, name)));
   await it.addFiles([write("顔のパーツ.cnf", "#3 face.cel\r\n")]);
   const run = await it.runMerge();
-  check(run.status === 0 && (await it.text("#status")) === "3 個のファイルを結合しました。" &&
+  check(run.status === 0 && (await it.text("#status")) === "ファイルを 3 個結合しました（お知らせがあります）。" &&
     (await it.shownMessages()).includes("TAVU : Convert ...顔のパーツ.cnf\r\n") &&
     (await page.$eval("button[data-action=remove]", (b) => b.getAttribute("aria-label"))) === "face.cnf を外す",
   "the Japanese page says what happened in Japanese, and shows a Japanese file name as added");
@@ -617,6 +671,15 @@ try {
   check((await it.text("#first-error")) === "数字だけを使ってください。文字、符号、空白、小数点は使えません。",
     "the reason a first number is refused is in Japanese");
   await page.screenshot({ path: path.join(outDir, "screenshot-ja.png"), fullPage: true });
+  await page.click("#first", { clickCount: 3 });
+  await page.keyboard.sendCharacter("0");
+  await it.addFiles([write("long.cnf", ";line\r\n".repeat(2048))]);
+  const refused = await it.runMerge();
+  const alert = await it.text("#alert");
+  check(refused.status === 1 && /^結合できませんでした。ファイルは作成されていません。long\.cnf は/.test(alert) &&
+    !/[。、] /.test(alert) && alert.includes(" 2048 行") && !/[0-9],[0-9]/.test(alert),
+  "Japanese sentences follow one another with no space between them, and a line count stands as the limit is written " +
+    JSON.stringify(alert));
   check(it.errors.length === 0, "the Japanese page reports no script errors " + JSON.stringify(it.errors));
 } finally {
   await japanese.close();

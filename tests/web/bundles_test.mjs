@@ -232,6 +232,9 @@ try {
     const it = await open();
     const { page } = it;
     await it.axe("at rest");
+    check((await page.$eval("#choose-folder", (b) => document.getElementById(b.getAttribute("aria-describedby")).textContent)) ===
+      "When you choose a folder, the browser may ask whether to upload all its files: the page only reads them on this computer, " +
+      "and nothing is sent anywhere.", "beside Choose a folder, the page says that the browser may ask to upload, and that nothing leaves");
     await it.choose([lzh("face"), lzh("hat")]);
     await page.waitForSelector("#choosing fieldset");
     const offered = await page.$$eval("#choosing .choice", (rows) => rows.map((row) => row.textContent));
@@ -275,11 +278,14 @@ try {
     const again = (await it.merge(), await it.zipBytes());
     check(sameBytes(zip, again), "the same inputs give the same zip, byte for byte");
     check((await it.text("#outcome-head")) === "Merged 2 files, with warnings." &&
-      (await it.text("#gathered")).includes("hat.lzh's skirt2.cel is a different file from face.lzh's skirt2.cel, so it is stored as skirt2~1.cel, " +
-        "and its 2 lines say so.") &&
+      (await it.text("#gathered")).includes("hat.lzh's skirt2.cel is a different file with the same name as face.lzh's skirt2.cel, " +
+        "so it is stored as skirt2~1.cel, and its 2 lines say so.") &&
       (await it.text("#gathered")).includes("hat.lzh's EYE.CEL has the same bytes as face.lzh's eye.cel, so it is stored once") &&
       (await it.text("#gathered")).includes("hat.cnf, line 6: ghost.cel is not in its folder"),
     "the outcome says, in plain words and at the editor's line, what was renamed and why, what is stored once, and what is missing");
+    // The caption counts what the zip holds: one name found no file.
+    check((await it.text("#zip-size")).endsWith(`, ${cli.stored.size + 1} files: the merged .cnf and ${cli.stored.size} of the ` +
+      `${cli.stored.size + 1} files it names`), "the zip's caption says how many of the files it names it holds: " + (await it.text("#zip-size")));
     const shown = await page.$$eval("#messages .line", (lines) => lines.map((l) => l.textContent + "\r\n").join(""));
     const told = cli.err.replace(/^o+\r\n/gm, "").replace(/\.\.\/(face|hat)\//g, "");
     check(shown === told && (await page.$eval("#messages", (e) => e.lang)) === "en" &&
@@ -331,8 +337,8 @@ try {
 
     // Japanese.
     await page.click("[data-language=ja]");
-    check((await it.text("#outcome-head")) === "2 個のファイルを結合しました（注意があります）。" &&
-      (await it.text("#gathered")).includes("hat.lzh の skirt2.cel は、face.lzh の skirt2.cel とは別のファイルなので、skirt2~1.cel という名前で入れ") &&
+    check((await it.text("#outcome-head")) === "ファイルを 2 個結合しました（注意があります）。" &&
+      (await it.text("#gathered")).includes("hat.lzh の skirt2.cel は、face.lzh の skirt2.cel と名前が同じですが、別のファイルなので、skirt2~1.cel という名前で入れ") &&
       (await it.text("#messages-heading")) === "コマンドライン版の出力（英語）",
     "in Japanese the outcome says the same in Japanese, and the command line's messages stay in English");
     await it.shot("outcome-renames-ja.png");
@@ -415,10 +421,11 @@ try {
     const made = fs.mkdtempSync(path.join(scratch, "renames-"));
     const picture = (what) => Buffer.from("plain test bytes: " + what + "\n");
     const bundles = {
-      doll: { "doll.cnf": ";doll\r\n#0 skirt2.cel\r\n", "skirt2.cel": picture("doll's skirt") },
+      // Both archives store SKIRT2.CEL, and the lines say skirt2.cel: the same name, not one of another case.
+      doll: { "doll.cnf": ";doll\r\n%pal.kcf\r\n#0 skirt2.cel\r\n", "SKIRT2.CEL": picture("doll's skirt"), "pal.kcf": picture("doll's palette") },
       hat: { "hat.cnf": "#0 Ring.cel\r\n#1 ring.cel\r\n#2 skirt2.cel\r\n", "Ring.cel": picture("a big ring"),
-        "ring.cel": picture("a small ring"), "skirt2.cel": picture("hat's skirt") },
-      shoe: { "shoe.cnf": "#0 skirt2.cel\r\n#1 ring.cel\r\n", "skirt2.cel": picture("shoe's skirt") },
+        "ring.cel": picture("a small ring"), "SKIRT2.CEL": picture("hat's skirt") },
+      shoe: { "shoe.cnf": "%pal.kcf\r\n#0 skirt2.cel\r\n#1 ring.cel\r\n", "skirt2.cel": picture("shoe's skirt"), "pal.kcf": picture("shoe's palette") },
     };
     for (const [bundle, files] of Object.entries(bundles)) {
       fs.mkdirSync(path.join(made, bundle));
@@ -438,22 +445,28 @@ try {
       const wanted = language === "en" ? [
         "hat.zip's ring.cel is a different file from hat.zip's Ring.cel: the names differ only in case, which Windows takes " +
           "for one name. So it is stored as ring~1.cel, and its line says so.",
-        "hat.zip's skirt2.cel is a different file from doll.zip's skirt2.cel, so it is stored as skirt2~1.cel, and its line says so.",
-        "shoe.zip's skirt2.cel is a different file from doll.zip's skirt2.cel, so it is stored as skirt2~2.cel " +
+        "hat.zip's skirt2.cel is a different file with the same name as doll.zip's skirt2.cel, so it is stored as skirt2~1.cel, " +
+          "and its line says so.",
+        "shoe.zip's skirt2.cel is a different file with the same name as doll.zip's skirt2.cel, so it is stored as skirt2~2.cel " +
           "(skirt2~1.cel was taken already, by hat.zip's skirt2.cel), and its line says so.",
+        "shoe.zip's pal.kcf is a different file with the same name as doll.zip's pal.kcf, so it is stored as pal~1.kcf, and its line says so.",
       ] : [
         "hat.zip の ring.cel は、hat.zip の Ring.cel とは別のファイルです。名前は大文字と小文字が違うだけで、Windows では同じ名前になるので、" +
           "ring~1.cel という名前で入れ、それを指す 1 行もその名前に書き換えました。",
-        "hat.zip の skirt2.cel は、doll.zip の skirt2.cel とは別のファイルなので、skirt2~1.cel という名前で入れ、それを指す 1 行もその名前に書き換えました。",
-        "shoe.zip の skirt2.cel は、doll.zip の skirt2.cel とは別のファイルなので、skirt2~2.cel という名前で入れ" +
+        "hat.zip の skirt2.cel は、doll.zip の skirt2.cel と名前が同じですが、別のファイルなので、skirt2~1.cel という名前で入れ、" +
+          "それを指す 1 行もその名前に書き換えました。",
+        "shoe.zip の skirt2.cel は、doll.zip の skirt2.cel と名前が同じですが、別のファイルなので、skirt2~2.cel という名前で入れ" +
           "（skirt2~1.cel は hat.zip の skirt2.cel がすでに使っています）、それを指す 1 行もその名前に書き換えました。",
+        "shoe.zip の pal.kcf は、doll.zip の pal.kcf と名前が同じですが、別のファイルなので、pal~1.kcf という名前で入れ、" +
+          "それを指す 1 行もその名前に書き換えました。",
       ];
-      check(wanted.every((one) => said.includes(one)), `${language}: a rename names the other file, says when the names differ only ` +
-        `in case, and why ~2 when ~1 was taken: ${JSON.stringify(said)}`);
       // shoe.zip lacks ring.cel, and the name it keeps finds hat.zip's Ring.cel in the bundle.
-      const namesOther = language === "en" ? "shoe.cnf, line 2: ring.cel is not in its folder, so the line names hat.zip's file of that name instead." :
-        "shoe.cnf の 2 行目：ring.cel がフォルダにないので、この行は代わりに hat.zip の同じ名前のファイルを指します。";
-      check(said.includes(namesOther), `${language}: a missing name that finds another bundle's file says whose: ${JSON.stringify(said)}`);
+      const namesOther = language === "en" ? "shoe.cnf, line 3: ring.cel is not in its folder, so the line names hat.zip's file of that name instead." :
+        "shoe.cnf の 3 行目：ring.cel がフォルダにないので、この行は代わりに hat.zip の同じ名前のファイルを指します。";
+      check(wanted.every((one) => said.includes(one)) && said.includes(namesOther) && said.length === wanted.length + 1,
+        `${language}: a rename names the other file, gives the case as the reason only when the lines' names differ in case alone, ` +
+        `covers palettes, and says why ~2 when ~1 was taken; a missing name that finds another bundle's file says whose: ` +
+        `${JSON.stringify(said)}`);
       if (language === "en") compareZip(await it.zipBytes(), renamesCli, "doll.cnf", "bundles with case-only and twice-taken names");
 
       await it.choose([alone]);
@@ -462,7 +475,7 @@ try {
       await it.merge();
       const missing = await it.texts("#gathered li");
       const told = language === "en" ? "alone.cnf was added alone, without its folder, so a.cel and b.cel are not in the bundle." :
-        "alone.cnf はフォルダなしで単独で追加したので、a.cel、b.cel はセットに入っていません。";
+        "alone.cnf は .cnf ファイルだけを追加したので、a.cel、b.cel はセットに入っていません。";
       check(missing.includes(told) && !missing.some((one) => one.includes("alone.cnf") && one !== told),
         `${language}: a .cnf added alone is said to have come without its folder, once for all its names: ${JSON.stringify(missing)}`);
       await it.axe(`after renames and a .cnf added alone, ${language}`);
@@ -492,6 +505,10 @@ try {
         "the command line prints only the file's own name.",
     "after a merge, the same-file warning says what happened, and the page's own name for the copy is said to be its own: " +
       JSON.stringify(twice));
+    const once = await page.$$eval("#gathered h4", (all) => all.filter((h) => h.textContent === "Stored once")
+      .map((h) => Array.from(h.nextElementSibling.children, (li) => li.textContent)));
+    check(sameList(once, [["face.lzh was added twice: the whole bundle is the same, so its 4 files are stored once."]]),
+      "the same archive added twice is said once, for the whole bundle: " + JSON.stringify(once));
     await page.click("#files li:nth-child(2) button[data-action=remove-copy]");
     check(sameList(await it.names(), ["face.cnf"]), "its button removes the copy");
 
@@ -501,6 +518,40 @@ try {
     check((await it.text("#outcome-head")) === "Merged 2 files, with warnings." &&
       (await it.text("#outcome-why")).includes("Warning for notes.txt: TAVU recognises no line in it"),
     "a file in which TAVU recognises no line keeps the outcome from plain Merged, and is named");
+    await page.click("#remove-all");
+
+    // Each kind of the command line's messages is folded under its own heading: names that found
+    // no file are not lines TAVU does not recognise.
+    const manyMissing = path.join(scratch, "arwen.zip");
+    const arwen = ["#0 here.cel", ...Array.from({ length: 12 }, (_, n) => `#${n + 1} gone${n}.cel`),
+      ...Array.from({ length: 11 }, (_, n) => `odd line ${n}`)].join("\r\n") + "\r\n";
+    fs.writeFileSync(manyMissing, writeZip([{ name: "arwen.cnf", bytes: Buffer.from(arwen) }, { name: "here.cel", bytes: Buffer.from("plain test bytes") }]));
+    await it.choose([manyMissing]);
+    await it.settled();
+    await it.merge();
+    const kinds = await page.$$eval("#messages details.group", (all) => all.map((group) => [group.dataset.kind,
+      group.querySelector("summary").textContent, Array.from(group.querySelectorAll(".line")).every((line) =>
+        /not found$/.test(line.textContent) === (group.dataset.kind === "missing"))]));
+    check(sameList(kinds.filter(([kind]) => kind !== "convert"), [["missing", "12 names that found no file, in arwen.cnf", true],
+      ["unknown", "11 lines that TAVU does not recognise in arwen.cnf (kept as they are)", true]]) ||
+      sameList(kinds.filter(([kind]) => kind !== "convert"), [["unknown", "11 lines that TAVU does not recognise in arwen.cnf (kept as they are)", true],
+        ["missing", "12 names that found no file, in arwen.cnf", true]]),
+    "missing names and unrecognised lines fold under headings of their own, each holding only its kind: " + JSON.stringify(kinds));
+    await page.click("#remove-all");
+
+    // A chosen folder whose names the browser could not decode (raw Shift-JIS bytes on Linux):
+    // it hands them over with U+FFFD in them, and the page says so where the bundle is listed.
+    const mangled = path.join(scratch, "mangled");
+    fs.mkdirSync(mangled);
+    fs.writeFileSync(path.join(mangled, "mangled.cnf"), "#0 a.cel\r\n#1 b.cel\r\n");
+    fs.writeFileSync(path.join(mangled, "a.cel"), "plain test bytes");
+    fs.writeFileSync(path.join(mangled, "\ufffd\ufffd.cel"), "plain test bytes with a name lost");
+    await it.choose([mangled], "#folder-chooser");
+    await it.settled();
+    const lost = await it.text("#files li .warnings");
+    check(lost === "The browser could not give the name of 1 file in its folder, as it is not written in a form the browser reads, " +
+      "so the page cannot find it. Add an archive of the bundle instead.", "a folder with names the browser could not give says so, " +
+      "and to use an archive instead: " + lost);
     await page.click("#remove-all");
 
     // Too long: the refusal's link leads to the Long files box, and then the page says what to do.
@@ -565,8 +616,8 @@ try {
     const damaged = Buffer.from(hat);
     damaged[hat.indexOf("plain test bytes: a different skirt")] ^= 0xff;  // a stored entry's byte: its CRC fails
     const refusals = [
-      ["cut.lzh", hat.subarray(0, 60), "could not be read, so nothing of it was added. The archive reader says: "],
-      ["damaged.lzh", damaged, "could not be read, so nothing of it was added. The archive reader says: "],
+      ["cut.lzh", hat.subarray(0, 60), "could not be read, so nothing of it was added. The archive reader says, in its own words: “"],
+      ["damaged.lzh", damaged, "could not be read, so nothing of it was added. The archive reader says, in its own words: “"],
       ["letter.zip", Buffer.from("Dear friend,\r\nthis is no archive.\r\n"), "could not be read"],
       ["pictures.zip", writeZip([{ name: "a.cel", bytes: Buffer.from("plain test bytes") }]), "holds no .cnf file, so nothing was added."],
     ];
@@ -579,10 +630,11 @@ try {
       const told = await it.text("#add-alert");
       const [role, beside, status] = await page.evaluate(() => [document.getElementById("add-alert").getAttribute("role"),
         document.getElementById("add-alert").previousElementSibling.id, document.getElementById("status").textContent]);
+      const listed = await page.$$eval("#refused li span", (all) => all.map((e) => e.textContent));
       check(told.startsWith(name + " " + says) && role === "alert" && beside === "drop" && !status.includes(name) &&
-        (await it.focused()) === "choose" && sameList(await it.names(), ["face.cnf"]),
-      `${name} is refused at once with its name and why, announced beside the Choose buttons (not in the status line), ` +
-        `the focus on Choose files, and the list stays as it was: ${told} / ${status}`);
+        listed[listed.length - 1] === told && (await it.focused()) === "choose" && sameList(await it.names(), ["face.cnf"]),
+      `${name} is refused at once with its name and why, announced beside the Choose buttons (not in the status line) and ` +
+        `listed under Not added, the focus on Choose files, and the list stays as it was: ${told} / ${status}`);
     }
     await it.shot("add-refused.png");
     await it.axe("after an archive is refused");
@@ -590,10 +642,61 @@ try {
     await dropFolder(it, "hat", true);
     await page.waitForFunction(() => document.getElementById("add-alert").textContent.startsWith("hat "));
     const unread = await it.text("#add-alert");
-    check(unread.startsWith("hat could not be read (A URI supplied to the API was malformed), so nothing of it was added. " +
-      "Use “Choose a folder…” instead.") && sameList(await it.names(), ["face.cnf"]) && (await it.focused()) === "choose-folder",
-    `a dropped folder the browser cannot read is said to be unreadable, with the reason, and the list stays as it was: ${unread}`);
+    check(unread === "hat was not added: this browser cannot take a folder dropped on a page opened from disk. " +
+      "Use “Choose a folder…” to add it." && sameList(await it.names(), ["face.cnf"]) && (await it.focused()) === "choose-folder",
+    `a dropped folder that a page opened from disk cannot read is said so in plain words, without the browser's message, ` +
+      `naming Choose a folder, and the list stays as it was: ${unread}`);
+    // Merged with them listed, the outcome says first that they are left out.
+    await it.merge();
+    check((await it.text("#outcome-head")) === "Merged 1 file. cut.lzh, damaged.lzh, letter.zip, pictures.zip and hat could not be " +
+      "added, so they are not in this merge." && (await page.$eval("#outcome", (e) => e.className)) === "outcome warned",
+    "a merge with archives and a folder that could not be read says so first, as a warning, never as a plain success");
+    await it.shot("left-out.png");
+    await page.setViewport({ width: 375, height: 800 });
+    const narrow = await page.evaluate(() => document.documentElement.scrollWidth);
+    check(narrow <= 375, `at phone width the list of what was not added fits the screen (${narrow} CSS pixels wide)`);
+    await it.shot("left-out-phone.png");
+    await page.setViewport({ width: 1100, height: 1400 });
+    // In Japanese, the reader's English reason is marked as its own words.
+    await page.click("[data-language=ja]");
+    const cutJa = (await it.texts("#refused li span"))[0];
+    await it.shot("left-out-ja.png");
+    check(cutJa.startsWith("cut.lzh を読めなかったので、何も追加しませんでした。書庫を読むプログラムのメッセージ（英語の原文のまま）：「"),
+      "in Japanese, a reason the page has no words for is shown as the archive reader's own words, in English: " + cutJa);
+    await page.click("[data-language=en]");
     check(it.errors.length === 0, "the page reports no script errors " + JSON.stringify(it.errors));
+    await page.close();
+  }
+
+  // --- The archive reader's reasons, by code: a stand-in reader answers as the core's reader
+  // will, with a code beside its English reason, or dies ---
+  {
+    const it = await open(undefined, "ja");
+    const { page } = it;
+    await page.evaluate(() => {
+      TAVU_ARCHIVE_WORKER_SOURCE = `self.onmessage = (event) => {
+        const answers = { 1: { code: "encrypted", failed: "entry 2 is encrypted" }, 2: { code: "new-code", failed: "a reason of its own" } };
+        if (answers[event.data.id]) self.postMessage({ id: event.data.id, ...answers[event.data.id] });
+        else throw new Error("out of memory");
+      };`;
+    });
+    const told = [];
+    for (const name of ["locked.lzh", "odd.zip", "dies.lzh"]) {
+      fs.writeFileSync(path.join(scratch, name), "plain test bytes");
+      await it.choose([path.join(scratch, name)]);
+      await page.waitForFunction((n) => document.querySelectorAll("#refused li").length === n, {}, told.length + 1);
+      told.push((await it.texts("#refused li span"))[told.length]);
+    }
+    await page.click("[data-language=en]");
+    const english = await it.texts("#refused li span");
+    const way = "ほかのソフトで展開できるときは、展開したフォルダを「フォルダを選択…」で追加してください。";
+    check(sameList(told, [
+      "locked.lzh を読めなかったので、何も追加しませんでした。パスワードで保護されています。" + way,
+      "odd.zip を読めなかったので、何も追加しませんでした。書庫を読むプログラムのメッセージ（英語の原文のまま）：「a reason of its own」。" + way,
+      "dies.lzh を読めなかったので、何も追加しませんでした。書庫の読み込みが途中で止まりました（メモリが足りなかったのかもしれません）。" + way,
+    ]) && english[0].startsWith("locked.lzh could not be read, because it is locked with a password, so nothing of it was added.") &&
+      english[1].startsWith("odd.zip could not be read, so nothing of it was added. The archive reader says, in its own words: “a reason of its own”."),
+    "a reason with a known code is said in each language, and any other as the reader's own words: " + JSON.stringify([...told, ...english]));
     await page.close();
   }
 
