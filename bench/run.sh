@@ -9,7 +9,9 @@
 # memory (within 15%), and the run of 400 is compared with the one file.
 # Last, /D gathers two bundles of 300 files (2 to 20 KB, 40 names in both, half of those the same
 # bytes) into an empty folder, timed against `cp -r` of the two bundles' folders into one, each
-# run in a folder emptied before it; the check: at most twice cp's median.
+# run in a folder emptied before it; the check: at most twice cp's median. The same bundles packed
+# as .lzh by jlha are then gathered from the archives, timed against unpacking both with lhasa and
+# gathering from the unpacked folders; the ratio is reported, not checked.
 # Usage: bench/run.sh [SEED]; TAVU=path/to/tavu times that program instead of a fresh release build
 # (one without /L is timed on the first four inputs only, one without /D gathers nothing).
 set -euo pipefail
@@ -115,6 +117,24 @@ if { "$tavu" 2>/dev/null || true; } | grep -q '/D'; then
     END {
       printf "gather: tavu /D %.2f ms, cp %.2f ms (medians): %.2fx (at most 2x): %s; CPU %.2f ms against %.2f ms; peak memory %.1f MiB for %.1f MiB of files\n", t * 1000, c * 1000, t / c, t <= 2 * c ? "ok" : "OVER", u * 1000, v * 1000, m / 1024, s / 1048576
       exit t <= 2 * c ? 0 : 1 }' gather.csv || status=1
+  if ! command -v jlha >/dev/null || ! command -v lhasa >/dev/null; then
+    echo "gather from archives: needs jlha (to pack) and lhasa (to unpack): not timed"
+  else
+    jlha a2 a.lzh a >/dev/null 2>&1
+    jlha a2 b.lzh b >/dev/null 2>&1
+    if ! (mkdir probe && cd probe && "$tavu" /D ../a.lzh ../b.lzh >/dev/null 2>&1); then
+      echo "this tavu reads no archives: gathering from archives is not timed"
+    else
+      # The same two bundles as level-2 .lzh archives: tavu /D on the archives against unpacking
+      # both with lhasa and then tavu /D on the unpacked folders.
+      hyperfine --warmup 3 --runs 40 --prepare 'rm -rf run unpacked && mkdir run unpacked' --export-csv archives.csv \
+        "cd run && '$tavu' /D ../a.lzh ../b.lzh >both.cnf 2>/dev/null" \
+        "cd unpacked && lhasa x ../a.lzh >/dev/null && lhasa x ../b.lzh >/dev/null && cd ../run && '$tavu' /D ../unpacked/a/a.cnf ../unpacked/b/b.cnf >both.cnf 2>/dev/null" \
+        >/dev/null 2>&1
+      awk -F, 'NR == 2 { t = $4 } NR == 3 { u = $4 }
+        END { printf "gather from archives: tavu /D on two .lzh %.2f ms, lhasa and tavu /D %.2f ms (medians): %.2fx (target at most 1.0x)\n", t * 1000, u * 1000, t / u }' archives.csv
+    fi
+  fi
 else
   echo "this tavu has no /D: gathering is not timed"
 fi

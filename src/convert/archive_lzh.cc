@@ -198,17 +198,18 @@ ArchiveReading readLzh(std::string_view bytes, const UnpackBudget& budget) {
     reading.entries.push_back(std::move(entry));
   }
   // lhasa stops alike at the end marker, at the end of the bytes and at a header it cannot read.
-  // Archivers end with the marker; without it, an archive cut right after an entry would read
-  // short.
-  if (next == bytes.size()) return archiveRefusal("truncated", "the archive is cut short");
-  if (bytes[next] != 0) {
+  // Some archivers write no marker, so bytes that end right where the last entry's data ends are
+  // a whole archive; anything else but the marker is a cut or damaged header.
+  if (next == bytes.size() || bytes[next] == 0) {
+    reading.read = true;
+    return reading;
+  }
+  {
     const std::uint64_t length = statedEntryLength(bytes.substr(next));
     if (length == 0 || length > bytes.size() - next)
       return archiveRefusal("truncated", "the archive is cut short");
     return archiveRefusal("damaged", "a header is damaged");
   }
-  reading.read = true;
-  return reading;
 }
 
 }  // namespace tavu

@@ -30,8 +30,13 @@ std::optional<std::string> wholeFile(const FileSource& files, const std::string&
   }
 }
 
+// In one write: standard error is unbuffered, and the reason may list many paths.
 void refuse(std::ostream& err, const std::string& name, const std::string& why) {
-  err << "TAVU : Can't read! : " << name << kEndOfLine << why << kEndOfLine << std::flush;
+  std::string message = "TAVU : Can't read! : " + name;
+  message += kEndOfLine;
+  message += why;
+  message += kEndOfLine;
+  err << message << std::flush;
 }
 
 // A path typed inside an archive, with "/" between its folders as the archive stores them.

@@ -197,17 +197,34 @@ TEST(ArchiveTest, RefusesAHeaderWhoseCheckSumFails) {
   }
 }
 
-TEST(ArchiveTest, EveryCutOfAnArchiveIsRefused) {
+TEST(ArchiveTest, EveryCutOfAnArchiveIsRefusedButRightAfterAnLzhEntry) {
   for (const std::string name : {"level0-attr00.lzh", "level1-attr20.lzh", "level2-attr00.lzh", "level3.lzh",
                                  "folders.lzh", "deflate.zip", "zip64.zip", "descriptor.zip"}) {
     const std::string whole = fixture(name);
     const ArchiveFormat format = name.ends_with(".lzh") ? ArchiveFormat::kLzh : ArchiveFormat::kZip;
-    // Even right after an LZH entry, where only the end marker is missing.
+    UnpackBudget wholeBudget;
+    const std::vector<ArchiveEntry> all = readArchive(format, whole, wholeBudget).entries;
+    std::size_t wholeAtCut = 0;
     for (std::size_t length = 1; length < whole.size(); ++length) {
       UnpackBudget budget;
       const ArchiveReading reading = readArchive(format, whole.substr(0, length), budget);
-      ASSERT_FALSE(reading.read) << name << " cut to " << length;
+      if (reading.read) {
+        // An LZH archive may lack its end marker: a cut right after an entry is then such an
+        // archive, and holds the entries before the cut, whole.
+        ASSERT_EQ(format, ArchiveFormat::kLzh) << name << " cut to " << length;
+        ASSERT_FALSE(reading.entries.empty()) << name << " cut to " << length;
+        ASSERT_LE(reading.entries.size(), all.size()) << name << " cut to " << length;
+        for (std::size_t i = 0; i < reading.entries.size(); ++i) {
+          ASSERT_EQ(reading.entries[i].path, all[i].path) << name << " cut to " << length;
+          ASSERT_EQ(reading.entries[i].bytes, all[i].bytes) << name << " cut to " << length;
+        }
+        ++wholeAtCut;
+        continue;
+      }
       ASSERT_EQ(reading.code, "truncated") << name << " cut to " << length << ": " << reading.reason;
+    }
+    if (format == ArchiveFormat::kLzh) {
+      EXPECT_EQ(wholeAtCut, all.size()) << name;
     }
   }
 }

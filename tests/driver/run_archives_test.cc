@@ -39,16 +39,18 @@ RunResult runWith(const std::vector<std::string>& args, const Files& files, Memo
   return {status, out.str(), err.str()};
 }
 
-std::string converted(const std::string& name) { return "TAVU : Convert ..." + name + "\r\n" + kBar; }
-
 #ifdef TAVU_READS_ARCHIVES
+
+std::string converted(const std::string& name) { return "TAVU : Convert ..." + name + "\r\n" + kBar; }
 
 const std::string kPack = zipOf({{"top.cnf", "#1 top.cel\n"},
                                  {"sub/Hat.cnf", "#2 hat.cel\n"},
                                  {"sub/hat.cel", "hat"},
                                  {"plain", "#3 plain.cel\n"},
                                  {"Case.cnf", "#4 upper.cel\n"},
-                                 {"case.cnf", "#5 lower.cel\n"}});
+                                 {"case.cnf", "#5 lower.cel\n"},
+                                 // 表 and ソ end in 0x5C.
+                                 {"\x95\x5c/\x83\x5c.cnf", "#6 so.cel\n"}});
 
 TEST(RunArchives, TheArchivesOnlyCnfIsMergedAndNamedInsideIt) {
   const Files files{
@@ -73,8 +75,10 @@ TEST(RunArchives, APathThroughTheArchiveChoosesTheCnf) {
       {"pack.zip/CASE.CNF", "pack.zip/Case.cnf"},
       {"pack.zip/case", "pack.zip/case.cnf"},
       {"pack.zip/CASE", "pack.zip/Case.cnf"},
+      {"pack.zip/\x95\x5c/\x83\x5c", "pack.zip/\x95\x5c/\x83\x5c.cnf"},
 #ifdef _WIN32
       {"pack.zip\\sub\\hat.cnf", "pack.zip/sub/Hat.cnf"},
+      {"pack.zip\\\x95\x5c\\\x83\x5c.cnf", "pack.zip/\x95\x5c/\x83\x5c.cnf"},
 #endif
   };
   for (const auto& [typed, chosen] : cases) {
@@ -92,8 +96,9 @@ TEST(RunArchives, RefusedArchivesEndTheRunWithTheReason) {
     std::string err;
   } cases[] = {
       {"pack.zip", kPack,
-       "TAVU : Can't read! : pack.zip\r\nit holds 4 .cnf files; give one of these:\r\n  pack.zip/top.cnf\r\n"
-       "  pack.zip/Case.cnf\r\n  pack.zip/case.cnf\r\n  pack.zip/sub/Hat.cnf\r\n"},
+       "TAVU : Can't read! : pack.zip\r\nit holds 5 .cnf files; give one of these:\r\n  pack.zip/top.cnf\r\n"
+       "  pack.zip/Case.cnf\r\n  pack.zip/case.cnf\r\n  pack.zip/sub/Hat.cnf\r\n  "
+       "pack.zip/\x95\x5c/\x83\x5c.cnf\r\n"},
       {"pack.zip", zipOf({{"a.txt", "text"}, {"sub/", ""}}),
        "TAVU : Can't read! : pack.zip\r\nit holds no .cnf file\r\n"},
       {"pack.zip/sub/none.cnf", kPack,

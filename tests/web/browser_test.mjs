@@ -1,7 +1,7 @@
-// The browser page in the system's Chromium, opened straight from disk: files are added, merged,
-// reordered and refused as a person would do it, with the mouse, the keyboard and a screen
-// reader's view of the page, and what the page offers for download and shows as messages is
-// compared with what the command line gives for the same files.
+// The browser page in the system's Chromium, or Firefox with BROWSER=firefox, opened straight from
+// disk: files are added, merged, reordered and refused as a person would do it, with the mouse,
+// the keyboard and a screen reader's view of the page, and what the page offers for download and
+// shows as messages is compared with what the command line gives for the same files.
 //
 // Usage: node browser_test.mjs PAGE_DIR EXAMPLES_DIR GENERATOR OUT_DIR
 // The command line is TAVU_COMMAND_LINE (a tavu program), or else the build's tavu.js under node.
@@ -11,7 +11,7 @@ import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
-import { check, downloadByClick, finish, launchChromium } from "./harness.mjs";
+import { check, finish, launchBrowser, newPage, runsHere, selectText } from "./harness.mjs";
 
 const [pageDir, examplesDir, generator, outDir] = process.argv.slice(2);
 const commandLine = process.env.TAVU_COMMAND_LINE
@@ -37,20 +37,18 @@ const write = (name, bytes) => {
   return file;
 };
 
-function launch(profile, extra = []) {
-  return launchChromium(path.join(scratch, profile), ["--allow-file-access-from-files", ...extra]);
+function launch(profile, languages = null) {
+  return launchBrowser(path.join(scratch, profile), { looseFileAccess: true, languages });
 }
 
 const pageUrl = "file://" + path.resolve(pageDir, "index.html");
 
 // A page and the ways a person uses it.
 async function open(browser) {
-  const page = await browser.newPage();
+  const { page, download } = await newPage(browser, downloads);
   await page.setViewport({ width: 1100, height: 1400 });
   const errors = [];
   page.on("pageerror", (error) => errors.push(String(error)));
-  const cdp = await browser.target().createCDPSession();
-  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, eventsEnabled: true });
   await page.goto(pageUrl);
 
   const it = { page, errors };
@@ -69,9 +67,10 @@ async function open(browser) {
   it.text = (selector) => page.$eval(selector, (e) => e.textContent);
   it.visible = (selector) => page.$eval(selector, (e) => !e.closest("[hidden]") && e.getClientRects().length > 0);
   it.setFirst = async (value) => {
-    await page.click("#first", { clickCount: 3 });
+    await selectText(page, "#first");
     await page.keyboard.press("Backspace");
-    if (value !== "") await page.keyboard.sendCharacter(value);
+    // One at a time: Firefox's driver sends no more than one character at once.
+    for (const character of value) await page.keyboard.sendCharacter(character);
   };
   it.mode = (value) => page.click(`input[name=mode][value=${value}]`);
   it.runMerge = async () => {
@@ -85,13 +84,15 @@ async function open(browser) {
   };
   it.download = async () => {
     if (!(await it.visible("#download"))) return null;
-    return downloadByClick(page, cdp, downloads, "#download", "merged.cnf");
+    return download("#download", "merged.cnf");
   };
   // The messages as shown, read back as text, folded warnings too: a progress bar stands for
-  // its marks.
-  it.shownMessages = () => page.$$eval("#messages .line, #messages progress", (elements) => elements
-    .map((e) => (e.tagName === "PROGRESS" ? "o".repeat(e.value) : e.textContent) + "\r\n").join(""));
-  it.decoded = (bytes) => page.evaluate((b) => new TextDecoder("shift_jis").decode(new Uint8Array(b)), Array.from(bytes));
+  // its marks. Thousands of lines, and bytes, go as one string: WebDriver BiDi passes each
+  // element and each array item as a value of its own, which takes seconds.
+  it.shownMessages = () => page.evaluate(() => Array.from(document.querySelectorAll("#messages .line, #messages progress"),
+    (e) => (e.tagName === "PROGRESS" ? "o".repeat(e.value) : e.textContent) + "\r\n").join(""));
+  it.decoded = (bytes) => page.evaluate((b) => new TextDecoder("shift_jis").decode(Uint8Array.from(atob(b), (c) => c.charCodeAt(0))),
+    Buffer.from(bytes).toString("base64"));
   it.focused = () => page.evaluate(() => {
     const e = document.activeElement;
     return e ? e.id || e.getAttribute("aria-label") || e.tagName : null;
@@ -102,6 +103,8 @@ async function open(browser) {
 const sameBytes = (a, b) => a !== null && b !== null && Buffer.compare(Buffer.from(a), Buffer.from(b)) === 0;
 const sameList = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
+// The Japanese browser starts while the first one is used: a start of Firefox takes seconds.
+const launchingJapanese = launch("profile-ja", "ja-JP,ja");
 const browser = await launch("profile");
 try {
   const it = await open(browser);
@@ -376,7 +379,8 @@ try {
     e.dataset.kind + ": " + e.querySelector("summary").textContent : "unfolded " + e.tagName)));
   const cliLines = (await it.decoded(manyCli.err)).split("\r\n").filter((line) => line.startsWith("TAVU : Warning") &&
     !line.includes("is also in"));
-  const foldedLines = await page.$$eval("#messages details[data-kind=unknown] .line", (l) => l.map((e) => e.textContent));
+  const foldedLines = await page.evaluate(() => Array.from(document.querySelectorAll("#messages details[data-kind=unknown] .line"),
+    (e) => e.textContent));
   const shownSorted = (await it.shownMessages()).split("\r\n").sort();
   check(run.status === 0 && sameList(folds, ["unknown: 600 lines that TAVU does not recognise in 60 files (kept as they are)",
     "convert: 60 files converted, each with its progress bar", "shared: 59 names that an earlier file uses too, in 59 files"]) &&
@@ -571,29 +575,31 @@ try {
     `every focus ring, the outcome's and those of ${rings.length - 1} tab stops, stands out at least 3:1` +
     (faint.length ? ": " + faint.join(", ") : ""));
   await page.focus("#outcome");
-  const tree = await page.accessibility.snapshot();
-  const nodes = [];
-  const walk = (node) => {
-    nodes.push(node);
-    for (const child of node.children || []) walk(child);
-  };
-  walk(tree);
-  const has = (role, name) => nodes.some((node) => node.role === role && (name === undefined || node.name === name));
-  const statusNode = nodes.find((node) => node.role === "status");
-  const statusText = [];
-  if (statusNode) (function gather(node) { if (node.name) statusText.push(node.name); (node.children || []).forEach(gather); })(statusNode);
-  check(statusNode !== undefined && statusText.join(" ").includes("Merged 3 files"),
-    "the accessibility tree holds the status line, saying " + JSON.stringify(statusText.join(" ")));
-  const outcomeNode = nodes.find((node) => node.focused);
-  check(outcomeNode && outcomeNode.name === "Result" && (await it.text("#alert")) === "",
-    "the outcome that takes the focus is named only Result, so that the merge is heard once, from the status line");
-  const controls = [["button", "Choose files…"], ["textbox", "First object number"], ["radio", "Renumber and tidy every # line"],
-    ["radio", "Change only the numbers"], ["radio", "Keep the # lines as they are"], ["button", "Merge"], ["button", "Move room.cnf up"],
-    ["button", "Remove face.cnf"], ["button", "Remove all"], ["link", "Download merged.cnf"]];
-  const missing = controls.filter(([role, name]) => !has(role, name));
-  // A table is left out of the tree of interesting nodes; it is looked up by its name and role.
-  if (!(await page.$('aria/The object numbers each file received[role="table"]'))) missing.push(["table", "of object numbers"]);
-  check(missing.length === 0, "the accessibility tree holds the labelled controls" + (missing.length ? ": missing " + JSON.stringify(missing) : ""));
+  if (runsHere("the accessibility tree, which the driver reads only over CDP")) {
+    const tree = await page.accessibility.snapshot();
+    const nodes = [];
+    const walk = (node) => {
+      nodes.push(node);
+      for (const child of node.children || []) walk(child);
+    };
+    walk(tree);
+    const has = (role, name) => nodes.some((node) => node.role === role && (name === undefined || node.name === name));
+    const statusNode = nodes.find((node) => node.role === "status");
+    const statusText = [];
+    if (statusNode) (function gather(node) { if (node.name) statusText.push(node.name); (node.children || []).forEach(gather); })(statusNode);
+    check(statusNode !== undefined && statusText.join(" ").includes("Merged 3 files"),
+      "the accessibility tree holds the status line, saying " + JSON.stringify(statusText.join(" ")));
+    const outcomeNode = nodes.find((node) => node.focused);
+    check(outcomeNode && outcomeNode.name === "Result" && (await it.text("#alert")) === "",
+      "the outcome that takes the focus is named only Result, so that the merge is heard once, from the status line");
+    const controls = [["button", "Choose files…"], ["textbox", "First object number"], ["radio", "Renumber and tidy every # line"],
+      ["radio", "Change only the numbers"], ["radio", "Keep the # lines as they are"], ["button", "Merge"], ["button", "Move room.cnf up"],
+      ["button", "Remove face.cnf"], ["button", "Remove all"], ["link", "Download merged.cnf"]];
+    const missing = controls.filter(([role, name]) => !has(role, name));
+    // A table is left out of the tree of interesting nodes; it is looked up by its name and role.
+    if (!(await page.$('aria/The object numbers each file received[role="table"]'))) missing.push(["table", "of object numbers"]);
+    check(missing.length === 0, "the accessibility tree holds the labelled controls" + (missing.length ? ": missing " + JSON.stringify(missing) : ""));
+  }
 
   // --- The language switch, remembered ---
   await page.click("[data-language=ja]");
@@ -653,7 +659,7 @@ try {
 }
 
 // --- A browser whose language is Japanese ---
-const japanese = await launch("profile-ja", ["--accept-lang=ja-JP,ja"]);
+const japanese = await launchingJapanese;
 try {
   const it = await open(japanese);
   const { page } = it;
@@ -666,12 +672,12 @@ try {
     (await it.shownMessages()).includes("TAVU : Convert ...顔のパーツ.cnf\r\n") &&
     (await page.$eval("button[data-action=remove]", (b) => b.getAttribute("aria-label"))) === "face.cnf を外す",
   "the Japanese page says what happened in Japanese, and shows a Japanese file name as added");
-  await page.click("#first", { clickCount: 3 });
-  await page.keyboard.sendCharacter("abc");
+  await selectText(page, "#first");
+  await page.keyboard.type("abc");
   check((await it.text("#first-error")) === "数字だけを使ってください。文字、符号、空白、小数点は使えません。",
     "the reason a first number is refused is in Japanese");
   await page.screenshot({ path: path.join(outDir, "screenshot-ja.png"), fullPage: true });
-  await page.click("#first", { clickCount: 3 });
+  await selectText(page, "#first");
   await page.keyboard.sendCharacter("0");
   await it.addFiles([write("long.cnf", ";line\r\n".repeat(2048))]);
   const refused = await it.runMerge();

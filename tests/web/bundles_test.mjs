@@ -1,9 +1,10 @@
-// Whole bundles in the page, opened straight from disk in the system's Chromium: two bundles whose
-// names clash, as .lzh archives, as .zip archives and as folders, are merged, and the zip the page
-// offers is compared, file by file, with what `tavu /D` stores run from an empty folder with the
-// same bundles unpacked beside it. Then what a person must be able to trust: the same-file and
-// no-line warnings, a refusal's way to its fix, a damaged archive, both languages, and axe-core
-// over every state. Last, the figures for two bundles of 300 files each.
+// Whole bundles in the page, opened straight from disk in the system's Chromium (or Firefox, with
+// BROWSER=firefox): two bundles whose names clash, as .lzh archives, as .zip archives and as
+// folders, are merged, and the zip the page offers is compared, file by file, with what `tavu /D`
+// stores run from an empty folder with the same bundles unpacked beside it. Then what a person
+// must be able to trust: the same-file and no-line warnings, a refusal's way to its fix, a damaged
+// archive, both languages, and axe-core over every state. Last, the figures for two bundles of
+// 300 files each.
 //
 // Usage: node bundles_test.mjs PAGE_DIR BUNDLES_DIR OUT_DIR
 // The command line is TAVU_COMMAND_LINE (a tavu program), or else the build's tavu.js under node.
@@ -13,7 +14,7 @@ import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
-import { check, downloadByClick, finish, launchChromium } from "./harness.mjs";
+import { check, finish, launchBrowser, linkedBytes, newPage, runsHere, selectText } from "./harness.mjs";
 
 const [pageDir, bundlesDir, outDir] = process.argv.slice(2);
 const commandLine = process.env.TAVU_COMMAND_LINE
@@ -161,14 +162,12 @@ function compareZip(zip, cli, cnfName, what) {
 
 // --- The page ---
 
-const browser = await launchChromium(path.join(scratch, "profile"), ["--allow-file-access-from-files"]);
+const browser = await launchBrowser(path.join(scratch, "profile"), { looseFileAccess: true });
 async function open(viewport = { width: 1100, height: 1400 }, language = null) {
-  const page = await browser.newPage();
+  const { page, download } = await newPage(browser, downloads);
   await page.setViewport(viewport);
   const errors = [];
   page.on("pageerror", (error) => errors.push(String(error)));
-  const cdp = await page.createCDPSession();
-  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, eventsEnabled: true });
   await page.goto("file://" + path.resolve(pageDir, "index.html"));
   // The page remembers the language last chosen; each test starts from the one it names.
   await page.click(`[data-language=${language || "en"}]`);
@@ -209,10 +208,9 @@ async function open(viewport = { width: 1100, height: 1400 }, language = null) {
   it.downloadZip = async () => {
     await it.zipReady();
     const name = await page.$eval("#download-zip", (a) => a.download);
-    return downloadByClick(page, cdp, downloads, "#download-zip", name);
+    return download("#download-zip", name);
   };
-  it.zipBytes = async () => (await it.zipReady(), Buffer.from(await page.evaluate(async () =>
-    Array.from(new Uint8Array(await (await fetch(document.getElementById("download-zip").href)).arrayBuffer())))));
+  it.zipBytes = async () => (await it.zipReady(), linkedBytes(page, "#download-zip"));
   it.axe = async (what) => {
     await page.evaluate(axeSource);
     const result = await page.evaluate(() => axe.run(document, { resultTypes: ["violations"] }));
@@ -295,12 +293,11 @@ try {
     await it.axe("after a merge of bundles");
 
     // merged.cnf alone is still there.
-    check(await it.visible("#download") && sameBytes(Buffer.from(await page.evaluate(async () =>
-      Array.from(new Uint8Array(await (await fetch(document.getElementById("download").href)).arrayBuffer())))), cli.out),
+    check(await it.visible("#download") && sameBytes(await linkedBytes(page, "#download"), cli.out),
     "merged.cnf alone can still be downloaded");
 
     // The bundle's name: edited, and at fault.
-    await page.click("#bundle-name", { clickCount: 3 });
+    await selectText(page, "#bundle-name");
     await page.keyboard.type("dress");
     const renamed = await it.zipBytes();
     check((await page.$eval("#download-zip", (a) => a.download)) === "dress.zip" && readZip(renamed)[0].name === "dress.cnf",
@@ -326,7 +323,7 @@ try {
         Array.from(document.querySelectorAll("#outcome-summary a"), (a) => a.textContent).join("|")]);
       check(sameList(seen, ["true", says, "true", says]), `the name "${typed}" draws a field error, in the summary too, and no zip: ${seen}`);
     }
-    await page.click("#bundle-name", { clickCount: 3 });
+    await selectText(page, "#bundle-name");
     await page.keyboard.press("Backspace");
     const links = await page.$$eval("#outcome-summary a", (all) => all.map((a) => [a.textContent, a.getAttribute("href")]));
     await page.click("#outcome-summary a");
@@ -405,7 +402,7 @@ try {
       await it.settled();
       await it.choose([path.join(bundlesDir, "hat")], "#folder-chooser");
     }],
-  ]) {
+  ].filter(([what]) => what !== "folders" || runsHere("folders chosen, as the driver gives no folder to a file input"))) {
     const it = await open();
     await add(it);
     await it.pick(["hat.cnf"]);
@@ -541,18 +538,20 @@ try {
 
     // A chosen folder whose names the browser could not decode (raw Shift-JIS bytes on Linux):
     // it hands them over with U+FFFD in them, and the page says so where the bundle is listed.
-    const mangled = path.join(scratch, "mangled");
-    fs.mkdirSync(mangled);
-    fs.writeFileSync(path.join(mangled, "mangled.cnf"), "#0 a.cel\r\n#1 b.cel\r\n");
-    fs.writeFileSync(path.join(mangled, "a.cel"), "plain test bytes");
-    fs.writeFileSync(path.join(mangled, "\ufffd\ufffd.cel"), "plain test bytes with a name lost");
-    await it.choose([mangled], "#folder-chooser");
-    await it.settled();
-    const lost = await it.text("#files li .warnings");
-    check(lost === "The browser could not give the name of 1 file in its folder, as it is not written in a form the browser reads, " +
-      "so the page cannot find it. Add an archive of the bundle instead.", "a folder with names the browser could not give says so, " +
-      "and to use an archive instead: " + lost);
-    await page.click("#remove-all");
+    if (runsHere("a chosen folder whose names the browser could not decode, as the driver gives no folder to a file input")) {
+      const mangled = path.join(scratch, "mangled");
+      fs.mkdirSync(mangled);
+      fs.writeFileSync(path.join(mangled, "mangled.cnf"), "#0 a.cel\r\n#1 b.cel\r\n");
+      fs.writeFileSync(path.join(mangled, "a.cel"), "plain test bytes");
+      fs.writeFileSync(path.join(mangled, "\ufffd\ufffd.cel"), "plain test bytes with a name lost");
+      await it.choose([mangled], "#folder-chooser");
+      await it.settled();
+      const lost = await it.text("#files li .warnings");
+      check(lost === "The browser could not give the name of 1 file in its folder, as it is not written in a form the browser reads, " +
+        "so the page cannot find it. Add an archive of the bundle instead.", "a folder with names the browser could not give says so, " +
+        "and to use an archive instead: " + lost);
+      await page.click("#remove-all");
+    }
 
     // Too long: the refusal's link leads to the Long files box, and then the page says what to do.
     const long = path.join(scratch, "long.cnf");
@@ -566,7 +565,7 @@ try {
     await page.click("#outcome-summary a");
     check(refused.status !== 0 && sameList(links, [["Tick “Long files (no line limit)”", "#long"]]) && (await it.focused()) === "long",
       "a refusal's error summary links to the Long files box, and the link moves the focus there");
-    await page.keyboard.press("Space");
+    await page.keyboard.press(" ");  // The space bar by its character, which Firefox's driver knows it by
     check((await it.text("#status")) === "Press Merge again.", "once the box is ticked, the page says to press Merge again");
     await page.click("[data-language=ja]");
     await it.merge();

@@ -7,7 +7,7 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { check, finish, launchChromium } from "./harness.mjs";
+import { check, finish, launchBrowser, linkedBytes, newPage } from "./harness.mjs";
 
 const [single, examplesDir, bundlesDir] = process.argv.slice(2);
 
@@ -22,10 +22,10 @@ const size = fs.statSync(single).size;
 console.log(`tavu.html: ${size} bytes`);
 check(size <= 2.5 * 1024 * 1024, "tavu.html, with the archive reader inside, is at most 2.5 MB");
 
-const browser = await launchChromium(path.join(scratch, "profile"));
+const browser = await launchBrowser(path.join(scratch, "profile"));
 
 try {
-  const page = await browser.newPage();
+  const { page, download } = await newPage(browser, downloads);
   const pageErrors = [];
   page.on("pageerror", (error) => pageErrors.push(String(error)));
   page.on("console", (message) => {
@@ -38,8 +38,6 @@ try {
   };
   page.on("request", (request) => noteRequest(request.url()));
   page.on("requestfailed", (request) => pageErrors.push("failed: " + request.url()));
-  const cdp = await browser.target().createCDPSession();
-  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, eventsEnabled: true });
 
   await page.goto(pageUrl, { waitUntil: "load" });
   check(fs.readdirSync(alone).join() === "tavu.html", "tavu.html is alone in its folder");
@@ -54,15 +52,7 @@ try {
   const run = JSON.parse(await page.evaluate(() => document.body.dataset.lastRun));
   check(run.status === 0, "the examples merge");
 
-  const done = new Promise((resolve) => {
-    cdp.on("Browser.downloadProgress", (event) => {
-      if (event.state === "completed" || event.state === "canceled") resolve(event.state);
-    });
-  });
-  await page.click("#download");
-  const state = await done;
-  const file = path.join(downloads, "merged.cnf");
-  const got = state === "completed" && fs.existsSync(file) ? fs.readFileSync(file) : null;
+  const got = await download("#download", "merged.cnf");
   check(got !== null && got.equals(fs.readFileSync(path.join(examplesDir, "merged.cnf"))),
     "the download is byte for byte what the command line writes (examples/merged.cnf)");
 
@@ -77,8 +67,7 @@ try {
   await page.click("#run");
   await page.waitForFunction(() => document.body.dataset.lastRun, { timeout: 120000 });
   await page.waitForSelector("#download-zip[data-state=ready]");
-  const zip = Buffer.from(await page.evaluate(async () =>
-    Array.from(new Uint8Array(await (await fetch(document.getElementById("download-zip").href)).arrayBuffer()))));
+  const zip = await linkedBytes(page, "#download-zip");
   check(zip.subarray(0, 4).equals(Buffer.from("PK\x03\x04", "latin1")) && zip.includes(Buffer.from("skirt2~1.cel")),
     "two .lzh bundles are read and merged into a zip that holds the renamed file");
   for (const worker of page.workers()) noteRequest(worker.url());
