@@ -2,7 +2,8 @@
 // in memory, all carved from the input. Whatever the bytes, the run ends with 0, 1 or 2; a
 // refused file leaves standard output empty, and the usage status leaves exactly the usage text
 // there. With /D, a failure leaves the folder as it was; a success only adds files, each with its
-// source's bytes, under names that clash with no other entry, and a second run adds nothing.
+// source's bytes, under names that clash with no other entry, every name a line writes finds its
+// file's bytes or is told of, and a second run adds nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,15 +36,30 @@ bool fitsIn(const Entries& entries, const std::string& path) {
   return next == entries.end() || !next->first.starts_with(path + "/");
 }
 
-// One entry line: its first byte chooses the folder (bit 0: "" or "/d/") and the kind (bits 1-2:
-// a file, a file that cannot be read, an entry that is no file, a folder holding one file); then
-// the name, up to the first space, and the file's bytes. A line "!" followed by a byte lets that
-// many stores (0 to 7) succeed before one fails.
-void addEntry(std::string_view line, tavu::MemoryFolders& folders) {
+// One entry line: its first byte chooses the folder (bit 0: "" or "/d/"), the kind (bits 1-2: a
+// file, a file that cannot be read, an entry that is no file, a folder holding one file) and
+// whether listing it learns its kind (bit 4 clear) or not; then the name, up to the first space,
+// and the file's bytes. A line "!" followed by a byte lets that many stores (0 to 7) succeed
+// before one fails; a line "?" followed by a byte makes a folder fail to list (bit 0: "" or
+// "/d/"); a line "=" followed by a name makes that name a second name, in the same folder, of
+// the file added last, as a link is.
+void addEntry(std::string_view line, tavu::MemoryFolders& folders, std::string& lastFile) {
   if (line.size() < 2) return;
   const auto kind = static_cast<unsigned char>(line.front());
   if (kind == '!') {
     folders.storesLeft = static_cast<unsigned char>(line[1]) % 8;
+    return;
+  }
+  if (kind == '?') {
+    folders.unlistable.insert((line[1] & 1) != 0 ? "/d/" : "");
+    return;
+  }
+  if (kind == '=') {
+    if (lastFile.empty() || line[1] == ' ') return;
+    const std::string path = folders.folderOf(lastFile) + std::string(line.substr(1, line.find(' ') - 1));
+    if (!fitsIn(folders.entries, path) || folders.entries.count(path) != 0) return;
+    folders.entries[path] = folders.entries.at(lastFile);
+    folders.sameFileAs[path] = folders.identity(lastFile);
     return;
   }
   line.remove_prefix(1);
@@ -55,6 +71,7 @@ void addEntry(std::string_view line, tavu::MemoryFolders& folders) {
   switch ((kind >> 1) & 3) {
     case 0:
       folders.entries[path] = bytes;
+      lastFile = path;
       break;
     case 1:
       folders.entries[path] = bytes;
@@ -67,6 +84,7 @@ void addEntry(std::string_view line, tavu::MemoryFolders& folders) {
       folders.entries[path + "/inner"] = bytes;
       break;
   }
+  if ((kind & 16) != 0) folders.kindUnknown.insert(path);
 }
 
 struct Outcome {
@@ -136,6 +154,64 @@ void checkGathered(const tavu::GatherOutcome& gathered, const Entries& before, c
   check(after.size() == before.size() + copied);
 }
 
+// The entry a name finds in the current folder as the tool looks: the file of that exact name,
+// else the first in byte order whose name folds to it. An entry of unknown kind that it would
+// find is one the run must have refused to guess at.
+std::optional<std::string> foundHere(const std::string& name, const Entries& after,
+                                     const tavu::MemoryFolders& folders) {
+  std::map<std::string, bool> isFile;
+  for (const auto& [path, bytes] : after) {
+    if (isTopLevel(path)) {
+      isFile[path] = bytes.has_value();
+    } else {
+      isFile.try_emplace(path.substr(0, path.find('/')), false);
+    }
+  }
+  const auto finds = [&](const std::string& entry) {
+    if (folders.kindUnknown.count(entry) != 0) std::abort();
+    return isFile.at(entry);
+  };
+  if (isFile.count(name) != 0 && finds(name)) return name;
+  const std::string folded = tavu::foldedName(name);
+  for (const auto& entry : isFile) {
+    if (tavu::foldedName(entry.first) == folded && finds(entry.first)) return entry.first;
+  }
+  return std::nullopt;
+}
+
+// Every name a line writes for a file that was found finds that file's bytes in the current
+// folder; a name that was found nowhere may find any file there, but its warning says which.
+void checkNames(const tavu::GatherOutcome& gathered, const Entries& before, const Entries& after,
+                const tavu::MemoryFolders& folders) {
+  const auto bytesOf = [&](const tavu::GatheredFile& file) { return before.at(file.folder + file.entry); };
+  for (const tavu::GatheredFile& file : gathered.files) {
+    check(!file.written.empty());
+    for (const std::string& name : file.written) {
+      const std::optional<std::string> found = foundHere(name, after, folders);
+      check(found && folders.unreadable.count(*found) == 0 && after.at(*found) == bytesOf(file));
+    }
+  }
+  for (const tavu::MissingName& missing : gathered.missing) {
+    const std::optional<std::string> found = foundHere(missing.name, after, folders);
+    const std::string told = " : " + missing.name + " not found";
+    switch (missing.reach) {
+      case tavu::MissingName::Reach::kNothing:
+        check(!found && gathered.messages.find(told + "\r\n") != std::string::npos);
+        break;
+      case tavu::MissingName::Reach::kGathered:
+        check(missing.gathered < gathered.files.size() && found &&
+              after.at(*found) == bytesOf(gathered.files[missing.gathered]));
+        check(gathered.messages.find(told + ", so it names ") != std::string::npos);
+        break;
+      case tavu::MissingName::Reach::kFileHere:
+        check(found && before.count(*found) != 0 &&
+              gathered.messages.find(told + ", so it names a file that was already here") !=
+                  std::string::npos);
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 // The input is: a line of arguments separated by spaces, then the files, separated by the
@@ -169,9 +245,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     folders.entries["/d/" + name] = files[name];
     start = end + 4;
   }
+  std::string lastFile;
   for (int n = 0; n < 16 && start < input.size(); ++n) {
     const std::size_t end = std::min(input.find('\n', start), input.size());
-    addEntry(std::string_view(input).substr(start, end - start), folders);
+    addEntry(std::string_view(input).substr(start, end - start), folders, lastFile);
     start = end + 1;
   }
 
@@ -188,8 +265,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(folders.entries == before && first.gathered.files.empty());
     return 0;
   }
-  check(first.gathered.stored);
+  check(first.gathered.stored && folders.unlistable.count("") == 0);
   checkGathered(first.gathered, before, folders.entries, folders.unreadable);
+  checkNames(first.gathered, before, folders.entries, folders);
 
   // A second run finds everything in place, when no file is looked up in the current folder,
   // whose new files could answer a name that found none before.

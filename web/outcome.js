@@ -219,16 +219,20 @@ TAVU.outcome = (function () {
         lines.set(one.file, editorLines(files[one.file].bytes, reply.missing.filter((m) => m.file === one.file).map((m) => m.line)));
       }
     }
+    // A name that finds another file of the bundle all the same says which.
+    const namesOther = (one) => one.names !== null && one.names !== undefined;
+    const namedItem = (one) => w.missingNames(files[one.file].label, lines.get(one.file).get(one.line),
+      TAVU_SJIS.decode(one.name), one.names === "here" ? "" : whereOf(reply.stored[one.names]));
     // A .cnf added alone has no folder to miss its names from: said once, for all its names.
     const alone = new Map();
     for (const one of reply.missing) {
-      if (files[one.file].folder) continue;
+      if (files[one.file].folder || namesOther(one)) continue;
       if (!alone.has(one.file)) alone.set(one.file, []);
       const name = TAVU_SJIS.decode(one.name);
       if (!alone.get(one.file).includes(name)) alone.get(one.file).push(name);
     }
     list(w.missingHeading, [
-      ...reply.missing.filter((one) => files[one.file].folder).map((one) =>
+      ...reply.missing.filter((one) => files[one.file].folder || namesOther(one)).map((one) => namesOther(one) ? namedItem(one) :
         w.missingItem(files[one.file].label, lines.get(one.file).get(one.line), TAVU_SJIS.decode(one.name))),
       ...Array.from(alone, ([file, names]) => w.missingAlone(files[file].label, names)),
     ]);

@@ -88,6 +88,8 @@ var TAVU_WORDS = (function () {
     missingHeading: "Missing",
     missingItem: (file, line, name) => file + (line === undefined ? "" : ", line " + line) + ": " + name +
       " is not in its folder, so the bundle lacks it.",
+    missingNames: (file, line, name, where) => file + (line === undefined ? "" : ", line " + line) + ": " + name +
+      " is not in its folder, so the line names " + (where ? where + "'s file" : "the file") + " of that name instead.",
     missingAlone: (file, names) => file + " was added alone, without its folder, so " + listed(names, "en") +
       (names.length === 1 ? " is" : " are") + " not in the bundle.",
     sharedHeading: "Names used by more than one file",
@@ -313,6 +315,8 @@ var TAVU_WORDS = (function () {
     missingHeading: "欠けているファイル",
     missingItem: (file, line, name) => file + (line === undefined ? "" : " の " + line + " 行目") + "：" + name +
       " がフォルダにないので、セットに入っていません。",
+    missingNames: (file, line, name, where) => file + (line === undefined ? "" : " の " + line + " 行目") + "：" + name +
+      " がフォルダにないので、この行は代わりに" + (where ? " " + where + " の" : "") + "同じ名前のファイルを指します。",
     missingAlone: (file, names) => file + " は .cnf ファイルだけを追加したので、" + listed(names, "ja") +
       " はセットに入っていません。",
     sharedHeading: "複数のファイルで使われている名前",

@@ -4,9 +4,10 @@
 //     folders (for bundles only): [[{ name: Uint8Array, bytes: Uint8Array }]], places: [folder index or -1] },
 // answered with
 //   { kind: "run", run, status, out: Uint8Array, err: Uint8Array, received: [{ any, first, last }],
-//     stored: [{ folder, name, as, copied, renamed, same, lines }], missing: [{ file, line, name }], milliseconds }
+//     stored: [{ folder, name, as, copied, renamed, same, lines }], missing: [{ file, line, name, names }], milliseconds }
 // (stored and missing only from a run over folders: what the core stores under which name, and
-// the names it found no file for, with the line's index as the core counts, from 0),
+// the names it found no file for, with the line's index as the core counts, from 0, and what
+// each names in the bundle all the same: a place in stored, "here", or null),
 // or { kind: "look", file, bytes: Uint8Array }, answered with
 //   { kind: "look", file, lines, unrecognised, read, sizes, colours, memories, tables, content, format }
 // (sizes to tables the counts of its "(", "[", "=" and "$" lines; content "text", or "archive",
@@ -112,7 +113,12 @@ function runAnswer(bytes) {
     for (let n = fields.next(); n > 0; --n) {
       const file = fields.next();
       const line = fields.next();
-      missing.push({ file, line, name: fields.block() });
+      const name = fields.block();
+      const reach = fields.next();
+      const stored = fields.next();
+      // What the name finds in the bundle all the same: a file stored from another place, or one
+      // that was there before.
+      missing.push({ file, line, name, names: reach === 1 ? stored : reach === 2 ? "here" : null });
     }
   }
   return { status, out, err, received, gathered, stored, missing };

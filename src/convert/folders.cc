@@ -25,6 +25,11 @@ std::optional<std::vector<FolderEntry>> MemoryFolders::list(const std::string& f
   return found;
 }
 
+std::string MemoryFolders::identity(const std::string& path) {
+  const auto it = sameFileAs.find(path);
+  return it == sameFileAs.end() ? path : it->second;
+}
+
 std::optional<std::string> MemoryFolders::read(const std::string& path) {
   const auto it = entries.find(path);
   if (it == entries.end() || unreadable.count(path) != 0) return std::nullopt;

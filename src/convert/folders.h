@@ -43,7 +43,7 @@ class Folders {
 class MemoryFolders : public Folders {
  public:
   std::optional<std::vector<FolderEntry>> list(const std::string& folder) override;
-  std::string identity(const std::string& path) override { return path; }
+  std::string identity(const std::string& path) override;
   std::optional<std::string> read(const std::string& path) override;
   bool store(const std::string& name, std::string_view bytes) override;
   void remove(const std::string& name) override { entries.erase(name); }
@@ -52,7 +52,10 @@ class MemoryFolders : public Folders {
   std::set<std::string> unreadable;   // paths whose reading fails
   std::set<std::string> unlistable;   // folders, as list is given them, whose listing fails
   std::set<std::string> kindUnknown;  // paths whose entries are listed with their kind unknown
-  int storesLeft = -1;                // when 0 or more, how many stores succeed before one fails
+  // Paths that are second names of another path's file, as links are; each an entry of its own
+  // holding the same bytes.
+  std::map<std::string, std::string> sameFileAs;
+  int storesLeft = -1;  // when 0 or more, how many stores succeed before one fails
 };
 
 }  // namespace tavu

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -232,15 +233,10 @@ GatherOutcome Gathering::finish() {
   if (hereListed == nullptr) return cannotRead("./");
   const Listing& here = *hereListed;
   std::unordered_map<std::string, std::optional<std::string>> bytesHere;
-  std::string unreadableHere;
-  // Whether an entry of the current folder holds these bytes. A file there that cannot be read
-  // leaves that open, and so ends the run.
-  const auto sameBytesHere = [&](const FolderEntry& entry, const std::string& bytes) {
-    if (!entry.isFile) return false;
-    auto it = bytesHere.find(entry.name);
-    if (it == bytesHere.end()) it = bytesHere.emplace(entry.name, folders_.read(entry.name)).first;
-    if (!it->second) unreadableHere = entry.name;
-    return it->second.has_value() && *it->second == bytes;
+  const auto bytesHereOf = [&](const std::string& name) -> const std::optional<std::string>& {
+    auto it = bytesHere.find(name);
+    if (it == bytesHere.end()) it = bytesHere.emplace(name, folders_.read(name)).first;
+    return it->second;
   };
   std::unordered_map<std::string, std::size_t> holderOf;  // folded stored name -> source
   for (std::size_t s = 0; s < sources.size(); ++s) {
@@ -255,18 +251,20 @@ GatherOutcome Gathering::finish() {
         source.file.sameAsEarlier = true;
         candidate = sources[held->second].file.storedName;
       } else if (const auto entries = here.byFolded.find(folded); entries != here.byFolded.end()) {
-        // The name is the file's when an entry of it holds the same bytes, and no other entry of
-        // it, the same where case is ignored, holds others: unless that one is gathered too and
+        // The name is the file's when the entry it finds holds the same bytes, and no other entry
+        // of it, the same where case is ignored, holds others: unless that one is gathered too and
         // so goes to a name of its own.
+        const FolderEntry* const finds = here.find(candidate).file;
         bool same = false;
         bool ambiguous = false;
+        // An entry that cannot be told a file, or read, leaves that open, and so ends the run.
         for (const std::size_t i : entries->second) {
           const FolderEntry& entry = here.entries[i];
           if (!entry.kindKnown) return cannotRead(entry.name);
-          if (sameBytesHere(entry, *source.bytes)) {
-            same = true;
-          } else if (!unreadableHere.empty()) {
-            return cannotRead(unreadableHere);
+          const std::optional<std::string>* const held = entry.isFile ? &bytesHereOf(entry.name) : nullptr;
+          if (held != nullptr && !*held) return cannotRead(entry.name);
+          if (held != nullptr && **held == *source.bytes) {
+            same = same || &entry == finds;
           } else if (!entry.isFile || gatheredIdentities.count(folders_.identity(entry.name)) == 0) {
             ambiguous = true;
           }
@@ -293,23 +291,34 @@ GatherOutcome Gathering::finish() {
     sourceNamed.try_emplace(file.storedName, s);
   }
   const Listing afterwards(std::move(after));
-  std::vector<std::vector<MissingName::Reach>> reaches(documents_.size());
-  std::vector<std::vector<std::size_t>> reached(documents_.size());
+  struct Reached {
+    MissingName::Reach reach = MissingName::Reach::kNothing;
+    std::size_t source = 0;  // for kGathered
+    std::string entry;       // the entry found, but for kNothing
+    bool rewritten = false;  // a name found: the line takes the stored name
+  };
+  std::vector<std::vector<Reached>> reached(documents_.size());
   for (std::size_t d = 0; d < documents_.size(); ++d) {
     for (std::size_t m = 0; m < documents_[d].mentions.size(); ++m) {
-      MissingName::Reach reach = MissingName::Reach::kNothing;
-      std::size_t which = 0;
-      if (found[d][m] < 0) {
-        const Listing::Found entry = afterwards.find(documents_[d].mentions[m].name);
-        if (entry.unknown != nullptr) return cannotRead(entry.unknown->name);
-        if (entry.file != nullptr) {
-          const auto named = sourceNamed.find(entry.file->name);
-          reach = named == sourceNamed.end() ? MissingName::Reach::kFileHere : MissingName::Reach::kGathered;
-          if (named != sourceNamed.end()) which = named->second;
-        }
+      Reached& reach = reached[d].emplace_back();
+      if (found[d][m] >= 0) {
+        // A name that differs from the stored one in case may find another entry of the folder
+        // first, one of its exact name: then it is written as stored.
+        const GatheredFile& file = sources[static_cast<std::size_t>(found[d][m])].file;
+        const std::string& name = documents_[d].mentions[m].name;
+        reach.rewritten =
+            file.renamed ||
+            (name != file.storedName && afterwards.find(name).file != afterwards.find(file.storedName).file);
+        continue;
       }
-      reaches[d].push_back(reach);
-      reached[d].push_back(which);
+      const Listing::Found entry = afterwards.find(documents_[d].mentions[m].name);
+      if (entry.unknown != nullptr) return cannotRead(entry.unknown->name);
+      if (entry.file == nullptr) continue;
+      reach.entry = entry.file->name;
+      const auto named = sourceNamed.find(entry.file->name);
+      reach.reach =
+          named == sourceNamed.end() ? MissingName::Reach::kFileHere : MissingName::Reach::kGathered;
+      if (named != sourceNamed.end()) reach.source = named->second;
     }
   }
 
@@ -329,35 +338,39 @@ GatherOutcome Gathering::finish() {
   for (std::size_t d = 0; d < documents_.size(); ++d) {
     Document& document = documents_[d];
     std::unordered_set<std::string> missingNames;
-    std::unordered_set<std::int64_t> renamedHere;
+    std::set<std::pair<std::int64_t, std::string>> renamedHere;
     for (std::size_t m = 0; m < document.mentions.size(); ++m) {
       const Mention& mention = document.mentions[m];
       const std::int64_t s = found[d][m];
       if (s < 0) {
-        const MissingName::Reach reach = reaches[d][m];
+        const Reached& reach = reached[d][m];
         // A string of event code that finds nothing may be no name at all; told only when it
         // finds a file all the same.
-        if (mention.fromEvent && reach == MissingName::Reach::kNothing) continue;
-        if (!missingNames.insert(foldedName(mention.name)).second) continue;
+        if (mention.fromEvent && reach.reach == MissingName::Reach::kNothing) continue;
+        // Told once a document for each name and what it finds: names that differ in case only
+        // may find different files.
+        if (!missingNames.insert(foldedName(mention.name) + '/' + reach.entry).second) continue;
         appendLineWarningStart(outcome.messages, document.fileName, mention.lineIndex);
         outcome.messages += mention.name + " not found";
-        if (reach == MissingName::Reach::kGathered) {
+        if (reach.reach == MissingName::Reach::kGathered) {
           outcome.messages +=
-              ", so it names " + documents_[sources[reached[d][m]].file.document].fileName + "'s file";
-        } else if (reach == MissingName::Reach::kFileHere) {
+              ", so it names " + documents_[sources[reach.source].file.document].fileName + "'s file";
+        } else if (reach.reach == MissingName::Reach::kFileHere) {
           outcome.messages += ", so it names a file that was already here";
         }
         outcome.messages += kEndOfLine;
-        outcome.missing.push_back({d, mention.lineIndex, mention.name, reach, reached[d][m]});
+        outcome.missing.push_back({d, mention.lineIndex, mention.name, reach.reach, reach.source});
         continue;
       }
       GatheredFile& file = sources[static_cast<std::size_t>(s)].file;
       if (lastCounted[static_cast<std::size_t>(s)] != mention.line) ++file.lines;
       lastCounted[static_cast<std::size_t>(s)] = mention.line;
-      const std::string& written = file.renamed ? file.storedName : mention.name;
+      const bool rewritten = reached[d][m].rewritten;
+      const std::string& written = rewritten ? file.storedName : mention.name;
       if (std::find(file.written.begin(), file.written.end(), written) == file.written.end())
         file.written.push_back(written);
-      if (!file.renamed || !renamedHere.insert(s).second) continue;
+      // Told once a document for each file, and for each name rewritten only for its case.
+      if (!rewritten || !renamedHere.emplace(s, file.renamed ? std::string() : mention.name).second) continue;
       outcome.messages += "TAVU : Renamed  filename = " + document.fileName +
                           "  line = " + std::to_string(mention.lineIndex) + " : " + mention.name + " -> " +
                           file.storedName + std::string(kEndOfLine);
@@ -365,7 +378,7 @@ GatherOutcome Gathering::finish() {
     // From the back, so that a rewrite never moves a name still to come in the same line.
     for (std::size_t m = document.mentions.size(); m-- > 0;) {
       const std::int64_t s = found[d][m];
-      if (s < 0 || !sources[static_cast<std::size_t>(s)].file.renamed) continue;
+      if (s < 0 || !reached[d][m].rewritten) continue;
       const Mention& mention = document.mentions[m];
       const std::string& stored = sources[static_cast<std::size_t>(s)].file.storedName;
       switch (mention.place) {

@@ -168,6 +168,8 @@ std::uint8_t* answerTo(const std::uint8_t* request, std::uint32_t size) {
     putCount(answer, static_cast<std::uint32_t>(missing.file));
     putCount(answer, static_cast<std::uint32_t>(missing.line));
     putBytes(answer, missing.name);
+    putCount(answer, static_cast<std::uint32_t>(missing.reach));
+    putCount(answer, static_cast<std::uint32_t>(missing.gathered));
   }
   return handedOver(answer);
 }

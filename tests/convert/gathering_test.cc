@@ -154,6 +154,29 @@ TEST(Gathering, NamesThatDifferOnlyInCaseGetNamesOfTheirOwn) {
   EXPECT_EQ(result.out, "#0\ta.cel \r\n#1\tA~1.CEL \r\n");
   EXPECT_EQ(result.err, converted({"a.cnf"}) + renamed("a.cnf", 1, "A.CEL", "A~1.CEL") +
                             "TAVU : Gathered 2 files (1 copied, 1 renamed)\r\n");
+
+  // A name that finds its bundle's file only by folding would find another file here by its
+  // exact name: the line takes the name the file has here.
+  MemoryFolders spelt;
+  spelt.entries = {{"a.cnf", "#0 X.CEL\n"},
+                   {"X.CEL", "another x"},
+                   {"x.cel", "x"},
+                   {"b/b.cnf", "#0 x.cel\n#1 X.CEL\n"},
+                   {"b/x.cel", "x"}};
+  const Gathered respelt = gather(spelt, {"a.cnf", "b/b.cnf"});
+  EXPECT_EQ(respelt.out, "#0\tX~1.CEL \r\n#1\tx.cel \r\n#2\tx.cel \r\n");
+  EXPECT_EQ(respelt.err, converted({"a.cnf", "b/b.cnf"}) + renamed("a.cnf", 0, "X.CEL", "X~1.CEL") +
+                             renamed("b/b.cnf", 1, "X.CEL", "x.cel") +
+                             "TAVU : Gathered 2 files (1 copied, 1 renamed)\r\n");
+
+  // The file a stored name finds first must be the one of the same bytes.
+  MemoryFolders first;
+  first.entries = {{"b/b.cnf", "#0 army.cel\n"},
+                   {"b/army.cel", "a"},
+                   {"ARMY.CEL", "b"},
+                   {"Army.cel", "a"},
+                   {"a.cnf", "#0 ARMY.CEL\n"}};
+  EXPECT_EQ(gather(first, {"b/b.cnf", "a.cnf"}).out, "#0\tarmy~1.cel \r\n#1\tARMY~2.CEL \r\n");
 }
 
 TEST(Gathering, LookUpTakesTheExactNameThenTheFirstThatFoldsToIt) {

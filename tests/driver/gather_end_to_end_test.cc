@@ -141,6 +141,27 @@ TEST(Gather, EveryObjectKeepsItsOwnBundlesPicture) {
   EXPECT_EQ(entriesOf(dir.path() / "both"), before);
 }
 
+// A name that finds nothing in its own bundle keeps its name, which then names whatever holds
+// it in the folder: another bundle's file, or one that was there before.
+TEST(Gather, NameThatFindsNothingSaysWhichFileItNames) {
+  ScratchDir dir;
+  writeFile(dir.path() / "kayla" / "kayla.cnf", "#0 skirt3.cel\r\n");
+  writeFile(dir.path() / "kayla" / "skirt3.cel", "kayla's skirt");
+  writeFile(dir.path() / "lucca" / "lucca.cnf", "#0 top.cel\r\n#1 skirt3.cel\r\n#2 hair.cel\r\n");
+  writeFile(dir.path() / "lucca" / "top.cel", "lucca's top");
+  writeFile(dir.path() / "here" / "hair.cel", "a hair already here");
+  const ProcessResult result =
+      runProcess(TAVU_EXECUTABLE, {"/D", "../kayla/kayla.cnf", "../lucca/lucca.cnf"}, dir.path() / "here");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(
+      result.err.substr(result.err.find("TAVU : Warning")),
+      "TAVU : Warning  filename = ../lucca/lucca.cnf  line = 1 : skirt3.cel not found, so it names "
+      "../kayla/kayla.cnf's file\r\n"
+      "TAVU : Warning  filename = ../lucca/lucca.cnf  line = 2 : hair.cel not found, so it names a file "
+      "that was already here\r\n"
+      "TAVU : Gathered 2 files (2 copied, 0 renamed)\r\n");
+}
+
 #ifdef TAVU_LINUX_FOLDERS
 TEST(Gather, LinksFoldersAndDevicesInTheFolder) {
   ScratchDir dir;
@@ -172,27 +193,6 @@ TEST(Gather, LinksFoldersAndDevicesInTheFolder) {
   for (const auto& [name, entry] : before) EXPECT_EQ(after[name], entry) << name;
   EXPECT_EQ(after.size(), before.size() + 4);
   EXPECT_EQ(after["w~1.cel"], "w.cel");
-}
-
-// A name that finds nothing in its own bundle keeps its name, which then names whatever holds
-// it in the folder: another bundle's file, or one that was there before.
-TEST(Gather, NameThatFindsNothingSaysWhichFileItNames) {
-  ScratchDir dir;
-  writeFile(dir.path() / "kayla" / "kayla.cnf", "#0 skirt3.cel\r\n");
-  writeFile(dir.path() / "kayla" / "skirt3.cel", "kayla's skirt");
-  writeFile(dir.path() / "lucca" / "lucca.cnf", "#0 top.cel\r\n#1 skirt3.cel\r\n#2 hair.cel\r\n");
-  writeFile(dir.path() / "lucca" / "top.cel", "lucca's top");
-  writeFile(dir.path() / "here" / "hair.cel", "a hair already here");
-  const ProcessResult result =
-      runProcess(TAVU_EXECUTABLE, {"/D", "../kayla/kayla.cnf", "../lucca/lucca.cnf"}, dir.path() / "here");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(
-      result.err.substr(result.err.find("TAVU : Warning")),
-      "TAVU : Warning  filename = ../lucca/lucca.cnf  line = 1 : skirt3.cel not found, so it names "
-      "../kayla/kayla.cnf's file\r\n"
-      "TAVU : Warning  filename = ../lucca/lucca.cnf  line = 2 : hair.cel not found, so it names a file "
-      "that was already here\r\n"
-      "TAVU : Gathered 2 files (2 copied, 0 renamed)\r\n");
 }
 
 // Every name a line writes is an entry of the folder, though two names reach one file; one file

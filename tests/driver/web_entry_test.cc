@@ -74,7 +74,7 @@ struct Answer {
   std::string err;
   std::vector<std::int32_t> received;  // for each file: 1 or 0, first, last
   std::vector<std::string> gathered;   // folder, entry, stored name, flags and lines, in words
-  std::vector<std::string> missing;    // place, line and name, in words
+  std::vector<std::string> missing;    // place, line, name, what it finds and which file, in words
 };
 
 using Folder = std::vector<std::pair<std::string, std::string>>;
@@ -118,6 +118,8 @@ Answer call(const std::vector<std::string>& options, const std::vector<std::stri
     std::string name = std::to_string(answer.count());
     name += " " + std::to_string(answer.count());
     name += " " + answer.bytes();
+    name += " " + std::to_string(answer.count());
+    name += " " + std::to_string(answer.count());
     result.missing.push_back(name);
   }
   return result;
@@ -188,13 +190,17 @@ TEST(WebEntry, GathersTheBundlesFromTheirFolders) {
       {{"face.cnf", "#0 head.cel\n"}, {"head.cel", "face's head"}, {"a.cel", "a"}},
       {{"head.cel", "hat's head"}, {"a.cel", "a"}},
   };
-  const Answer merged = call({"/D"}, {"#0 head.cel\n#1 A.CEL\n", "#0 head.cel\n#1 a.cel\n", "#0 none.cel\n"},
-                             folders, {0, 1, 0xffffffff});
+  const Answer merged =
+      call({"/D"}, {"#0 head.cel\n#1 A.CEL\n", "#0 head.cel\n#1 a.cel\n", "#0 none.cel\n#1 head.cel\n"},
+           folders, {0, 1, 0xffffffff});
   EXPECT_EQ(merged.status, 0u);
-  EXPECT_EQ(merged.out, "#0\thead.cel \r\n#1\tA.CEL \r\n#2\thead~1.cel \r\n#3\ta.cel \r\n#4\tnone.cel \r\n");
+  EXPECT_EQ(
+      merged.out,
+      "#0\thead.cel \r\n#1\tA.CEL \r\n#2\thead~1.cel \r\n#3\ta.cel \r\n#4\tnone.cel \r\n#5\thead.cel \r\n");
   EXPECT_EQ(merged.gathered, (std::vector<std::string>{"0 head.cel head.cel 1 1", "0 a.cel A.CEL 1 1",
                                                        "1 head.cel head~1.cel 3 1", "1 a.cel A.CEL 4 1"}));
-  EXPECT_EQ(merged.missing, (std::vector<std::string>{"2 0 none.cel"}));
+  // A name found nowhere finds nothing, or the file gathered at that place.
+  EXPECT_EQ(merged.missing, (std::vector<std::string>{"2 0 none.cel 0 0", "2 1 head.cel 1 0"}));
   EXPECT_NE(merged.err.find("TAVU : Gathered 4 files (3 copied, 1 renamed)\r\n"), std::string::npos);
 
   // Without /D the folders are not looked at.

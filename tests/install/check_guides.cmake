@@ -45,6 +45,8 @@ set(parts
   "Can't write! : standard output"
   " is also in "
   " not found"
+  ", so it names "
+  "a file that was already here"
   " -> "
   " copied, "
   " renamed)"

@@ -430,7 +430,7 @@ try {
       doll: { "doll.cnf": ";doll\r\n%pal.kcf\r\n#0 skirt2.cel\r\n", "SKIRT2.CEL": picture("doll's skirt"), "pal.kcf": picture("doll's palette") },
       hat: { "hat.cnf": "#0 Ring.cel\r\n#1 ring.cel\r\n#2 skirt2.cel\r\n", "Ring.cel": picture("a big ring"),
         "ring.cel": picture("a small ring"), "SKIRT2.CEL": picture("hat's skirt") },
-      shoe: { "shoe.cnf": "%pal.kcf\r\n#0 skirt2.cel\r\n", "skirt2.cel": picture("shoe's skirt"), "pal.kcf": picture("shoe's palette") },
+      shoe: { "shoe.cnf": "%pal.kcf\r\n#0 skirt2.cel\r\n#1 ring.cel\r\n", "skirt2.cel": picture("shoe's skirt"), "pal.kcf": picture("shoe's palette") },
     };
     for (const [bundle, files] of Object.entries(bundles)) {
       fs.mkdirSync(path.join(made, bundle));
@@ -465,9 +465,13 @@ try {
         "shoe.zip の pal.kcf は、doll.zip の pal.kcf と名前が同じですが、別のファイルなので、pal~1.kcf という名前で入れ、" +
           "それを指す 1 行もその名前に書き換えました。",
       ];
-      check(wanted.every((one) => said.includes(one)) && said.length === wanted.length, `${language}: a rename names the other file, ` +
-        `gives the case as the reason only when the lines' names differ in case alone, covers palettes, and says why ~2 when ` +
-        `~1 was taken: ${JSON.stringify(said)}`);
+      // shoe.zip lacks ring.cel, and the name it keeps finds hat.zip's Ring.cel in the bundle.
+      const namesOther = language === "en" ? "shoe.cnf, line 3: ring.cel is not in its folder, so the line names hat.zip's file of that name instead." :
+        "shoe.cnf の 3 行目：ring.cel がフォルダにないので、この行は代わりに hat.zip の同じ名前のファイルを指します。";
+      check(wanted.every((one) => said.includes(one)) && said.includes(namesOther) && said.length === wanted.length + 1,
+        `${language}: a rename names the other file, gives the case as the reason only when the lines' names differ in case alone, ` +
+        `covers palettes, and says why ~2 when ~1 was taken; a missing name that finds another bundle's file says whose: ` +
+        `${JSON.stringify(said)}`);
       if (language === "en") compareZip(await it.zipBytes(), renamesCli, "doll.cnf", "bundles with case-only and twice-taken names");
 
       await it.choose([alone]);
