@@ -10,13 +10,6 @@
 
 const corePromise = createTavuCore();
 
-function field(bytes) {
-  const out = new Uint8Array(4 + bytes.length);
-  new DataView(out.buffer).setUint32(0, bytes.length, true);
-  out.set(bytes, 4);
-  return out;
-}
-
 function read(core, name, bytes) {
   const request = new Uint8Array(8 + name.length + bytes.length);
   request.set(field(name), 0);

@@ -19,19 +19,6 @@
 
 const corePromise = createTavuCore();
 
-function field(bytes) {
-  const out = new Uint8Array(4 + bytes.length);
-  new DataView(out.buffer).setUint32(0, bytes.length, true);
-  out.set(bytes, 4);
-  return out;
-}
-
-function count(value) {
-  const out = new Uint8Array(4);
-  new DataView(out.buffer).setUint32(0, value, true);
-  return out;
-}
-
 const kNoFolder = 0xffffffff;
 
 function request(options, files, folders, places) {

@@ -21,12 +21,8 @@ using test::kBar;
 using test::ProcessResult;
 using test::runProcess;
 using test::ScratchDir;
+using test::writeFile;
 using test::zipOf;
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string converted(const std::string& name) { return "TAVU : Convert ..." + name + "\r\n" + kBar; }
 

@@ -26,11 +26,7 @@ namespace fs = std::filesystem;
 using test::ProcessResult;
 using test::runProcess;
 using test::ScratchDir;
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using test::writeFile;
 
 // Every entry of a folder: a file by its bytes, anything else by what it is.
 std::map<std::string, std::string> entriesOf(const fs::path& folder) {

@@ -54,6 +54,8 @@ struct ProcessOptions {
 };
 
 std::string readFile(const std::filesystem::path& path);
+// Writes bytes as a file, making the folders it is in.
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
 
 // Runs program with args (behind its own name) inside dir.
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
