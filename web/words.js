@@ -20,12 +20,12 @@ var TAVU_WORDS = (function () {
     sentences: (texts) => texts.join(" "),
     nameList: (names) => names.join(", "),
     intro: "Renumbers and merges <code>.cnf</code> files, or whole bundles (a <code>.cnf</code> file with the cels, " +
-      "palettes and sounds it names, from <code>.lzh</code> or <code>.zip</code> archives or folders) into one zip. Every cell gets a consecutive object number; the " +
+      "palettes and sounds it names, from <code>.lzh</code>, <code>.lha</code> or <code>.zip</code> archives or folders) into one zip. Every cell gets a consecutive object number; the " +
       "positions in the <code>$</code> lines and every object reference in event code move with their cells; and " +
       "whatever TAVU does not understand comes back byte for byte.",
     private: "Your files stay on this computer: the page works without a network, and nothing you add is sent anywhere.",
     filesHeading: "1. Files, in merge order",
-    dropHere: "Drop <code>.cnf</code> files, <code>.lzh</code> or <code>.zip</code> archives, or folders here, or",
+    dropHere: "Drop <code>.cnf</code> files, <code>.lzh</code>, <code>.lha</code> or <code>.zip</code> archives, or folders here, or",
     choose: "Choose files…",
     chooseFolder: "Choose a folder…",
     folderHint: "When you choose a folder, the browser may ask whether to upload all its files: the page only reads them " +
@@ -248,12 +248,12 @@ var TAVU_WORDS = (function () {
     sentences: (texts) => texts.join(""),
     nameList: (names) => names.join("、"),
     intro: "<code>.cnf</code> ファイルの番号を振り直して結合します。セット（<code>.cnf</code> ファイルと、それが指すセルの画像・" +
-      "パレット・効果音）も、<code>.lzh</code> や <code>.zip</code> の書庫やフォルダから 1 つの zip にまとめます。セルには連番のオブジェクト番号が付き、" +
+      "パレット・効果音）も、<code>.lzh</code>・<code>.lha</code>・<code>.zip</code> の書庫やフォルダから 1 つの zip にまとめます。セルには連番のオブジェクト番号が付き、" +
       "<code>$</code> の表の位置やイベントコードの中のオブジェクト参照もセルと一緒に移ります。TAVU が解釈できない部分は、" +
       "1 バイトも変えずに残します。",
     private: "ファイルはこのパソコンから出ません。このページはネットワークなしで動き、追加したものはどこにも送られません。",
     filesHeading: "1. ファイル（結合する順）",
-    dropHere: "<code>.cnf</code> ファイル、<code>.lzh</code> か <code>.zip</code> の書庫、またはフォルダをここにドロップするか、",
+    dropHere: "<code>.cnf</code> ファイル、<code>.lzh</code>・<code>.lha</code>・<code>.zip</code> の書庫、またはフォルダをここにドロップするか、",
     choose: "ファイルを選択…",
     chooseFolder: "フォルダを選択…",
     folderHint: "フォルダを選ぶと、ブラウザが「すべてのファイルをアップロードしますか」と確認することがあります。" +
