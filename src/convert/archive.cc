@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "convert/archive_readers.h"
+#include "records/scan.h"
 
 namespace tavu {
 
@@ -35,10 +36,6 @@ bool startsAsZip(std::string_view bytes) {
   return bytes.starts_with(std::string_view("PK\x03\x04", 4)) ||
          bytes.starts_with(std::string_view("PK\x05\x06", 4));
 }
-
-bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc); }
-
-bool isTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7e) || (c >= 0x80 && c <= 0xfc); }
 
 }  // namespace
 
@@ -88,29 +85,13 @@ void appendPathParts(std::string& path, std::string_view stored, std::string_vie
     }
     start = end + 1;
   };
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    const auto c = static_cast<unsigned char>(stored[i]);
-    if (c == '/' || separators.find(static_cast<char>(c)) != std::string_view::npos) {
-      addPart(i);
-    } else if (isLeadByte(c) && i + 1 < stored.size() &&
-               isTrailByte(static_cast<unsigned char>(stored[i + 1]))) {
-      ++i;
-    }
-  }
+  for (const std::size_t at : separatorsIn(stored, "/" + std::string(separators))) addPart(at);
   addPart(stored.size());
 }
 
 bool endsWithSeparator(std::string_view stored, std::string_view separators) {
-  bool separator = false;
-  for (std::size_t i = 0; i < stored.size(); ++i) {
-    const auto c = static_cast<unsigned char>(stored[i]);
-    separator = c == '/' || separators.find(static_cast<char>(c)) != std::string_view::npos;
-    if (!separator && isLeadByte(c) && i + 1 < stored.size() &&
-        isTrailByte(static_cast<unsigned char>(stored[i + 1]))) {
-      ++i;
-    }
-  }
-  return separator;
+  const std::vector<std::size_t> found = separatorsIn(stored, "/" + std::string(separators));
+  return !found.empty() && found.back() + 1 == stored.size();
 }
 
 ArchiveReading readArchive(ArchiveFormat format, std::string_view bytes, UnpackBudget& budget) {

@@ -3,9 +3,9 @@
 // split only at separators that stand outside such characters.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
-#include <vector>
+
+#include "records/scan.h"
 
 namespace tavu {
 
@@ -15,10 +15,6 @@ inline constexpr std::string_view kFolderSeparators = "/\\:";
 #else
 inline constexpr std::string_view kFolderSeparators = "/";
 #endif
-
-// Where each byte of separators stands in path, first to last, leaving out the second bytes
-// of double-byte characters.
-std::vector<std::size_t> separatorsIn(std::string_view path, std::string_view separators);
 
 // The folder part of a path: everything up to and including its last separator.
 std::string_view folderPart(std::string_view path, std::string_view separators);

@@ -30,6 +30,19 @@ std::size_t nameLengthOf(std::string_view text) {
 
 bool isLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc); }
 
+std::vector<std::size_t> separatorsIn(std::string_view text, std::string_view separators) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (isLeadByte(c) && i + 1 < text.size() && isTrailByte(static_cast<unsigned char>(text[i + 1]))) {
+      ++i;
+    } else if (separators.find(text[i]) != std::string_view::npos) {
+      found.push_back(i);
+    }
+  }
+  return found;
+}
+
 std::size_t nameCharLength(std::string_view text) {
   if (text.empty()) return 0;
   const auto lead = static_cast<unsigned char>(text[0]);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavu {
 
@@ -43,6 +44,11 @@ inline std::int32_t scanSignedNumber(std::string_view& text) {
 
 // Whether the byte begins a Shift-JIS double-byte character.
 bool isLeadByte(unsigned char c);
+
+// Where each byte of separators stands in text, first to last. The second byte of a double-byte
+// character is never one: 0x5C there belongs to a character such as ソ or 表, and is no "\".
+// A lead byte without a valid second byte stands alone and hides nothing.
+std::vector<std::size_t> separatorsIn(std::string_view text, std::string_view separators);
 
 // The bytes of the name character at the front of text: 1 or 2 for a character a file name may
 // hold (ASCII letters and digits, ". _ ~ ! # $ % & ' ( ) - @ ^ ` { }", half-width katakana, and

@@ -1,25 +1,11 @@
-// Where the driver splits paths: never at the second byte of a double-byte character.
-#include "driver/paths.h"
-
+// Where the driver splits a path into its folder: never at the second byte of a double-byte
+// character.
 #include <gtest/gtest.h>
 
 #include "driver/disk_folders.h"
 
 namespace tavu {
 namespace {
-
-TEST(Paths, SeparatorsStandOutsideDoubleByteCharacters) {
-  const std::pair<std::string, std::vector<std::size_t>> cases[] = {
-      {"a/b\\c", {1, 3}},
-      // 表 and ソ end in 0x5C; 0x81 0x40 is a full-width space.
-      {"\x95\\.cnf", {}},
-      {"d\\\x95\\\\\x83\\/e", {1, 4, 7}},
-      {"\x81\x40\\", {2}},
-      // A lead byte at the very end has no second byte to take.
-      {"a\\\x95", {1}},
-  };
-  for (const auto& [path, separators] : cases) EXPECT_EQ(separatorsIn(path, "/\\"), separators) << path;
-}
 
 TEST(Paths, DiskFolderOfAPath) {
   const std::pair<std::string, std::string> cases[] = {

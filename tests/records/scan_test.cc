@@ -73,6 +73,20 @@ TEST(FoldedName, FoldsAsciiLettersButNeverASecondByte) {
   EXPECT_EQ(foldedName("\xb1Z"), "\xb1z");  // half-width katakana is one byte
 }
 
+TEST(SeparatorsIn, StandOutsideDoubleByteCharacters) {
+  const std::pair<std::string, std::vector<std::size_t>> cases[] = {
+      {"a/b\\c", {1, 3}},
+      // 表 and ソ end in 0x5C; 0x81 0x40 is a full-width space.
+      {"\x95\\.cnf", {}},
+      {"d\\\x95\\\\\x83\\/e", {1, 4, 7}},
+      {"\x81\x40\\", {2}},
+      // A lead byte at the very end, or before a byte no character ends in, takes nothing.
+      {"a\\\x95", {1}},
+      {"\x95/x\\", {1, 3}},
+  };
+  for (const auto& [path, separators] : cases) EXPECT_EQ(separatorsIn(path, "/\\"), separators) << path;
+}
+
 TEST(ScanSignedNumber, ReadsAMinusOnlyDirectlyBeforeADigit) {
   const ScanCase cases[] = {
       {"-25536,480", -25536, ",480"}, {"-x", 0, "-x"}, {"-", 0, "-"}, {"12-3", 12, "-3"}, {"--5", 0, "--5"},
