@@ -7,6 +7,7 @@
 TAVU.outcome = (function () {
   const kMarks = 79;  // the marks of a full progress bar on standard error
   const kPreviewBytes = 64 * 1024;  // a longer preview takes the page a noticeable pause to lay out
+  const kPreviewBlockLines = 50;  // lines laid out together, once in view
   const kCollapseOver = 10;  // more messages of one kind than this, over all the files, are shown as a count
   const { state, $, element, words, noLineBecause, mergedLines, outcomeHead, bundleName, bundleStem, bundleNameError } = TAVU.state;
   const shiftJis = new TextDecoder("shift_jis");
@@ -151,12 +152,20 @@ TAVU.outcome = (function () {
     const box = $("gathered");
     box.replaceChildren();
     const whereOf = (one) => folders[one.folder].label;
-    const list = (heading, items) => {
+    // What was done well for the user, when there is much of it, is a count that opens into its
+    // list; what the bundle lacks is always in view.
+    const list = (heading, items, { fold = false } = {}) => {
       if (items.length === 0) return;
       box.append(element("h4", "", heading));
       const ul = element("ul");
       for (const text of items) ul.append(element("li", "", text));
-      box.append(ul);
+      if (fold && items.length > kCollapseOver) {
+        const group = element("details", "group");
+        group.append(element("summary", "", w.gatheredFiles(items.length)), ul);
+        box.append(group);
+      } else {
+        box.append(ul);
+      }
     };
     const copied = reply.stored.filter((one) => one.copied);
     box.append(element("p", "", w.gatheredCount(copied.length)));
@@ -195,7 +204,7 @@ TAVU.outcome = (function () {
         renamedFrom.set(key, (renamedFrom.get(key) || []).concat([one]));
       }
     }
-    list(w.renamedHeading, renamed);
+    list(w.renamedHeading, renamed, { fold: true });
     // Named by the copy stored before it with those bytes, where the bundle has it.
     const bytesOf = (one) => entryOf(folders[one.folder], one.name).bytes;
     // A folder added twice is said once, for all its files.
@@ -212,7 +221,7 @@ TAVU.outcome = (function () {
       const earlier = copied.find((other) => TAVU_SJIS.same(bytesOf(other), mine));
       return w.sameItem(whereOf(one), TAVU_SJIS.decode(one.name),
         earlier ? whereOf(earlier) : "", TAVU_SJIS.decode(earlier ? earlier.as : one.as));
-    }).filter(Boolean));
+    }).filter(Boolean), { fold: true });
     const lines = new Map();
     for (const one of reply.missing) {
       if (!lines.has(one.file)) {
@@ -461,7 +470,18 @@ TAVU.outcome = (function () {
       while (end > 0 && out[end - 1] !== 0x0a) --end;
       shown = out.subarray(0, end);
     }
-    $("preview").textContent = shiftJis.decode(shown);
+    // In blocks of lines that the browser lays out only once they scroll into view: laying out a
+    // long text whole was most of the time from a merge's reply to its outcome.
+    const lines = shiftJis.decode(shown).split(/(?<=\n)/);
+    const blocks = [];
+    for (let at = 0; at < lines.length; at += kPreviewBlockLines) {
+      const some = lines.slice(at, at + kPreviewBlockLines);
+      const block = element("span", "lines", some.join(""));
+      // Its height until then, so that the scroll bar is right from the start.
+      block.style.setProperty("--lines", some.length);
+      blocks.push(block);
+    }
+    $("preview").replaceChildren(...blocks);
     $("preview-note").textContent = shown.length < out.length ? w.previewCut(w.size(shown.length), w.size(out.length)) : "";
     $("preview-box").hidden = false;
   }

@@ -70,6 +70,7 @@ var TAVU_WORDS = (function () {
     bundleNameDevice: "Windows keeps that name for a device, so no file can have it: choose another.",
     bundleNameSjis: "Use only characters that Japanese Windows file names can hold (Shift-JIS), as the bundle's other names do.",
     gatheredCount: (n) => group(n, "en") + (n === 1 ? " file is" : " files are") + " stored beside the merged .cnf file.",
+    gatheredFiles: (n) => group(n, "en") + " files",
     renamedHeading: "Renamed",
     // one: { where, name, as, lines, earlier: { where, name } or null, caseOnly, taken: [{ where, name, as }] }
     renamedItem: (one) => (!one.earlier ? one.where + "'s " + one.name + " is a different file from one stored before it " +
@@ -298,6 +299,7 @@ var TAVU_WORDS = (function () {
     bundleNameDevice: "この名前は Windows の予約名（CON、NUL など）なので、ファイル名にできません。別の名前にしてください。",
     bundleNameSjis: "セットのほかのファイル名と同じく、Shift-JIS で表せる文字だけを使ってください。",
     gatheredCount: (n) => "結合した .cnf ファイルと一緒に、ファイルを " + group(n, "ja") + " 個入れます。",
+    gatheredFiles: (n) => "ファイル " + group(n, "ja") + " 個",
     renamedHeading: "名前を変えたファイル",
     renamedItem: (one) => one.where + " の " + one.name + " は、" +
       (!one.earlier ? "先に入れた同じ名前のファイルとは別のファイルなので、" : one.caseOnly ? one.earlier.where + " の " +

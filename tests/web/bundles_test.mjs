@@ -732,8 +732,19 @@ try {
     }
     const it = await open();
     const { page } = it;
-    // The longest gap between the page's timer ticks, from now on.
+    // The longest gap between the page's timer ticks, from now on. And the figures as the page
+    // sees them: from the chooser's change and from the Merge click's event to the task that puts
+    // the list, or the zip's link, in place. Puppeteer's own steps (a click moves the mouse and
+    // waits for frames on the way) come on top of these in the figures taken from here.
     await page.evaluate(() => {
+      const seen = window.seen = {};
+      document.addEventListener("change", (event) => { seen.chosen ??= event.timeStamp; }, true);
+      document.addEventListener("click", (event) => { if (event.target.closest("#run")) seen.merged ??= event.timeStamp; }, true);
+      new MutationObserver(() => {
+        const rows = Array.from(document.querySelectorAll("#files > li"));
+        if (seen.listed === undefined && rows.length === 2 && rows.every((row) => / files named/.test(row.textContent))) seen.listed = performance.now();
+        if (seen.merged !== undefined && seen.zipped === undefined && document.querySelector("#download-zip[data-state=ready]")) seen.zipped = performance.now();
+      }).observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
       window.longest = 0;
       let last = performance.now();
       setInterval(() => {
@@ -753,10 +764,20 @@ try {
     await it.zipReady();
     const zipped = Date.now() - started;
     const longest = await page.evaluate(() => window.longest);
+    const seen = await page.evaluate(() => window.seen);
     const big = gatherOnCommandLine(["one/one.cnf", "two/two.cnf"], made);
     compareZip(await it.zipBytes(), big, "one.cnf", "two bundles of 300 files");
+    // Many renamed files are a count that opens into them all; the preview holds the whole output.
+    const folded = await page.$$eval("#gathered details.group", (all) => all.map((group) =>
+      [group.open, group.querySelector("summary").textContent, group.querySelectorAll("li").length]));
+    check(JSON.stringify(folded) === JSON.stringify([[false, "150 files", 150]]),
+      "the 150 renamed files are one closed count that opens into each of them: " + JSON.stringify(folded));
+    check(await it.text("#preview") === new TextDecoder("shift_jis").decode(big.out),
+      "the preview, laid out in blocks, holds the merged file whole");
     console.log(`two bundles of 300 files: ${listed} ms from choosing the archives to the list showing them, ` +
-      `${zipped} ms from Merge to the zip, longest pause of the page ${longest.toFixed(0)} ms`);
+      `${zipped} ms from Merge to the zip, longest pause of the page ${longest.toFixed(0)} ms; in the page ` +
+      `${(seen.listed - seen.chosen).toFixed(0)} ms from the chooser's change to the list, ` +
+      `${(seen.zipped - seen.merged).toFixed(0)} ms from the Merge click to the zip's link`);
     await page.close();
   }
 } finally {
