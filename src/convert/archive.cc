@@ -37,6 +37,13 @@ bool startsAsZip(std::string_view bytes) {
          bytes.starts_with(std::string_view("PK\x05\x06", 4));
 }
 
+// "/" and the archive's own separators.
+std::string withSlash(std::string_view separators) {
+  std::string all(separators);
+  all += '/';
+  return all;
+}
+
 }  // namespace
 
 ArchiveFormat archiveFormatOf(std::string_view name, std::string_view bytes) {
@@ -85,12 +92,12 @@ void appendPathParts(std::string& path, std::string_view stored, std::string_vie
     }
     start = end + 1;
   };
-  for (const std::size_t at : separatorsIn(stored, "/" + std::string(separators))) addPart(at);
+  for (const std::size_t at : separatorsIn(stored, withSlash(separators))) addPart(at);
   addPart(stored.size());
 }
 
 bool endsWithSeparator(std::string_view stored, std::string_view separators) {
-  const std::vector<std::size_t> found = separatorsIn(stored, "/" + std::string(separators));
+  const std::vector<std::size_t> found = separatorsIn(stored, withSlash(separators));
   return !found.empty() && found.back() + 1 == stored.size();
 }
 
